@@ -1,0 +1,83 @@
+// The placement of a scene object: local position, rotation and scale under its parent,
+// world placement derived from the parent chain, ordered children and path lookup.
+#pragma once
+
+#include "engine/core/Math.h"
+
+#include <string_view>
+
+namespace engine {
+
+class SceneObject;
+
+class Transform {
+public:
+    explicit Transform(SceneObject& owner) : owner_(&owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    SceneObject& sceneObject() const { return *owner_; }
+
+    // --- local ---------------------------------------------------------------------------
+    Vector3 localPosition() const { return localPosition_; }
+    void setLocalPosition(Vector3 p) { localPosition_ = p; }
+    Quaternion localRotation() const { return localRotation_; }
+    void setLocalRotation(Quaternion r) { localRotation_ = r.normalized(); }
+    Vector3 localScale() const { return localScale_; }
+    void setLocalScale(Vector3 s) { localScale_ = s; }
+    Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
+    void setLocalEulerAngles(Vector3 deg) { setLocalRotation(Quaternion::euler(deg)); }
+
+    // --- world ---------------------------------------------------------------------------
+    Vector3 position() const;
+    void setPosition(Vector3 p);
+    Quaternion rotation() const;
+    void setRotation(Quaternion r);
+    Vector3 eulerAngles() const { return rotation().eulerAngles(); }
+    void setEulerAngles(Vector3 deg) { setRotation(Quaternion::euler(deg)); }
+    /// Scale in world space, ignoring rotation shear.
+    Vector3 lossyScale() const;
+    void setPositionAndRotation(Vector3 p, Quaternion r);
+
+    Vector3 forward() const { return rotation() * Vector3::forward(); }
+    Vector3 right() const { return rotation() * Vector3::right(); }
+    Vector3 up() const { return rotation() * Vector3::up(); }
+    /// Turns the object so that its forward axis is `direction` (world up kept up).
+    void setForward(Vector3 direction);
+    void lookAt(Vector3 worldPoint, Vector3 worldUp = Vector3::up());
+    void translate(Vector3 worldDelta) { setPosition(position() + worldDelta); }
+    /// Rotates by Euler degrees about the object's own axes.
+    void rotate(Vector3 eulerDeg) {
+        setLocalRotation(localRotation_ * Quaternion::euler(eulerDeg));
+    }
+
+    Matrix4 localToWorldMatrix() const;
+    Matrix4 worldToLocalMatrix() const { return localToWorldMatrix().inverse(); }
+    Vector3 transformPoint(Vector3 p) const { return localToWorldMatrix().multiplyPoint(p); }
+    Vector3 inverseTransformPoint(Vector3 p) const { return worldToLocalMatrix().multiplyPoint(p); }
+    /// Direction only: rotation, no scale or position.
+    Vector3 transformDirection(Vector3 d) const { return rotation() * d; }
+    Vector3 inverseTransformDirection(Vector3 d) const { return rotation().inverse() * d; }
+
+    // --- hierarchy -----------------------------------------------------------------------
+    Transform* parent() const;
+    /// Moves under `parent` (nullptr = scene root). With `keepWorld`, the world placement stays.
+    void setParent(Transform* parent, bool keepWorld = true);
+    int childCount() const;
+    Transform& child(int index) const;
+    /// Finds a descendant by a slash path of names ("Wheel Colliders/Wheel_BL"); inactive
+    /// objects included. nullptr when no such path.
+    Transform* find(std::string_view path) const;
+    Transform& root() const;
+    int siblingIndex() const;
+    void setSiblingIndex(int index);
+    bool isChildOf(const Transform& ancestor) const;
+
+private:
+    SceneObject* owner_;
+    Vector3 localPosition_{};
+    Quaternion localRotation_{};
+    Vector3 localScale_{1, 1, 1};
+};
+
+} // namespace engine
