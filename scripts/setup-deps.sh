@@ -10,7 +10,7 @@ PACKAGES=(
   libglm-dev
   libbullet-dev
   libbox2d-dev
-  libspng-dev
+  libspng-dev zlib1g-dev
   libstb-dev
   libsqlite3-dev
   libcurl4-openssl-dev

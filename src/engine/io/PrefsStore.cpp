@@ -1,0 +1,297 @@
+#include "engine/io/PrefsStore.h"
+
+#include "engine/core/Log.h"
+
+#include <charconv>
+#include <cmath>
+#include <ctime>
+#include <limits>
+#include <sqlite3.h>
+#include <system_error>
+
+namespace engine {
+namespace {
+
+constexpr int kBusyTimeoutMs = 2000;
+
+constexpr const char* kCreateTable = "CREATE TABLE IF NOT EXISTS prefs ("
+                                     "key TEXT PRIMARY KEY NOT NULL, "
+                                     "kind INTEGER NOT NULL, "
+                                     "value)";
+constexpr const char* kUpsert = "INSERT INTO prefs (key, kind, value) VALUES (?1, ?2, ?3) "
+                                "ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, "
+                                "value = excluded.value";
+constexpr const char* kDelete = "DELETE FROM prefs WHERE key = ?1";
+constexpr const char* kSelectAll = "SELECT key, kind, value FROM prefs";
+
+bool isCorruption(int code) {
+    const int primary = code & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+std::string timestamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    gmtime_r(&now, &tm);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &tm);
+    return text;
+}
+
+/// Renames the database and its WAL side files to "<file>.corrupt-<timestamp>[-n]".
+std::filesystem::path moveAside(const std::filesystem::path& file) {
+    std::filesystem::path aside = file;
+    aside += ".corrupt-" + timestamp();
+    for (int n = 2; std::filesystem::exists(aside); ++n) {
+        aside = file;
+        aside += ".corrupt-" + timestamp() + "-" + std::to_string(n);
+    }
+    std::error_code ec;
+    std::filesystem::rename(file, aside, ec);
+    if (ec)
+        return {};
+    for (const char* side : {"-wal", "-shm"}) {
+        std::filesystem::path from = file, to = aside;
+        from += side;
+        to += side;
+        if (std::filesystem::exists(from, ec))
+            std::filesystem::rename(from, to, ec);
+    }
+    return aside;
+}
+
+/// Runs one statement that may return rows; hands the first column of each row to onRow.
+int run(sqlite3* db, const char* sql, std::string* error,
+        const std::function<void(std::string_view)>& onRow = {}) {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    while (rc == SQLITE_OK) {
+        const int step = sqlite3_step(stmt);
+        if (step == SQLITE_ROW) {
+            if (onRow) {
+                const auto* text = sqlite3_column_text(stmt, 0);
+                onRow(text ? std::string_view(reinterpret_cast<const char*>(text),
+                                              sqlite3_column_bytes(stmt, 0))
+                           : std::string_view());
+            }
+            continue;
+        }
+        rc = step == SQLITE_DONE ? SQLITE_OK : step;
+        break;
+    }
+    if (rc != SQLITE_OK && error)
+        *error = sqlite3_errmsg(db);
+    sqlite3_finalize(stmt);
+    return rc;
+}
+
+} // namespace
+
+PrefKind kindOf(const PrefValue& value) {
+    return static_cast<PrefKind>(value.index() + 1);
+}
+
+const char* kindName(PrefKind kind) {
+    switch (kind) {
+    case PrefKind::Int:
+        return "int";
+    case PrefKind::Float:
+        return "float";
+    case PrefKind::String:
+        return "string";
+    }
+    return "?";
+}
+
+std::string valueText(const PrefValue& value) {
+    if (const auto* i = std::get_if<std::int32_t>(&value))
+        return std::to_string(*i);
+    if (const auto* f = std::get_if<float>(&value)) {
+        char text[32];
+        const auto result = std::to_chars(text, text + sizeof text, *f);
+        return std::string(text, result.ptr);
+    }
+    return std::get<std::string>(value);
+}
+
+std::unique_ptr<PrefsStore> PrefsStore::open(const std::filesystem::path& file) {
+    std::unique_ptr<PrefsStore> store(new PrefsStore());
+    std::string error;
+    int rc = store->connect(file, &error);
+    if (rc == SQLITE_OK)
+        return store;
+    store->disconnect();
+
+    if (isCorruption(rc)) {
+        const std::filesystem::path aside = moveAside(file);
+        if (!aside.empty()) {
+            log::error("Stored preferences " + file.string() + " are corrupt (" + error +
+                       "); moved aside to " + aside.filename().string() +
+                       " and starting a fresh store");
+            rc = store->connect(file, &error);
+            if (rc == SQLITE_OK)
+                return store;
+            store->disconnect();
+        }
+    }
+    log::error("Stored preferences " + file.string() + " cannot be opened (" + error +
+               "); keeping preferences in memory for this run");
+    store = openInMemory();
+    return store;
+}
+
+std::unique_ptr<PrefsStore> PrefsStore::openInMemory() {
+    std::unique_ptr<PrefsStore> store(new PrefsStore());
+    std::string error;
+    if (store->connect(":memory:", &error) != SQLITE_OK)
+        log::error("In-memory preference store failed: " + error);
+    store->file_.clear();
+    return store;
+}
+
+PrefsStore::~PrefsStore() {
+    disconnect();
+}
+
+int PrefsStore::connect(const std::filesystem::path& file, std::string* error) {
+    file_ = file;
+    int rc =
+        sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        *error = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+        return rc;
+    }
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+
+    // WAL + NORMAL: a crash of the game loses no committed set; a power cut may lose the last
+    // few commits but never leaves the database damaged.
+    if ((rc = run(db_, "PRAGMA journal_mode = WAL", error)) != SQLITE_OK)
+        return rc;
+    if ((rc = run(db_, "PRAGMA synchronous = NORMAL", error)) != SQLITE_OK)
+        return rc;
+    std::string check;
+    rc = run(db_, "PRAGMA quick_check", error, [&](std::string_view row) {
+        if (check.empty())
+            check = row;
+    });
+    if (rc != SQLITE_OK)
+        return rc;
+    if (check != "ok") {
+        *error = "quick check: " + check;
+        return SQLITE_CORRUPT;
+    }
+    if ((rc = run(db_, kCreateTable, error)) != SQLITE_OK)
+        return rc;
+    if ((rc = sqlite3_prepare_v3(db_, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr)) !=
+            SQLITE_OK ||
+        (rc = sqlite3_prepare_v3(db_, kDelete, -1, SQLITE_PREPARE_PERSISTENT, &delete_, nullptr)) !=
+            SQLITE_OK) {
+        *error = sqlite3_errmsg(db_);
+        return rc;
+    }
+
+    sqlite3_stmt* select = nullptr;
+    if ((rc = sqlite3_prepare_v2(db_, kSelectAll, -1, &select, nullptr)) != SQLITE_OK) {
+        *error = sqlite3_errmsg(db_);
+        return rc;
+    }
+    while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
+        const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
+        std::string key(keyText ? keyText : "", sqlite3_column_bytes(select, 0));
+        const int column = sqlite3_column_type(select, 2);
+        switch (sqlite3_column_int(select, 1)) {
+        case static_cast<int>(PrefKind::Int):
+            cache_[key] = static_cast<std::int32_t>(sqlite3_column_int64(select, 2));
+            break;
+        case static_cast<int>(PrefKind::Float):
+            // SQLite keeps a NaN as NULL.
+            cache_[key] = column == SQLITE_NULL
+                              ? std::numeric_limits<float>::quiet_NaN()
+                              : static_cast<float>(sqlite3_column_double(select, 2));
+            break;
+        case static_cast<int>(PrefKind::String): {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select, 2));
+            cache_[key] = std::string(text ? text : "", sqlite3_column_bytes(select, 2));
+            break;
+        }
+        default:
+            log::warning("Stored preference " + key + " has an unknown kind; ignored");
+        }
+    }
+    if (rc != SQLITE_DONE)
+        *error = sqlite3_errmsg(db_);
+    sqlite3_finalize(select);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+void PrefsStore::disconnect() {
+    sqlite3_finalize(upsert_);
+    sqlite3_finalize(delete_);
+    upsert_ = delete_ = nullptr;
+    if (db_)
+        sqlite3_close_v2(db_);
+    db_ = nullptr;
+    cache_.clear();
+}
+
+const PrefValue* PrefsStore::find(std::string_view key) const {
+    const auto it = cache_.find(key);
+    return it == cache_.end() ? nullptr : &it->second;
+}
+
+bool PrefsStore::set(std::string_view key, PrefValue value) {
+    if (!upsert_)
+        return false;
+    // Keys and values are always bound as parameters, never spliced into SQL text.
+    sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    sqlite3_bind_int(upsert_, 2, static_cast<int>(kindOf(value)));
+    if (const auto* i = std::get_if<std::int32_t>(&value))
+        sqlite3_bind_int(upsert_, 3, *i);
+    else if (const auto* f = std::get_if<float>(&value))
+        sqlite3_bind_double(upsert_, 3, *f);
+    else {
+        const std::string& s = std::get<std::string>(value);
+        sqlite3_bind_text(upsert_, 3, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
+    }
+    const int rc = sqlite3_step(upsert_);
+    sqlite3_reset(upsert_);
+    sqlite3_clear_bindings(upsert_);
+    if (rc != SQLITE_DONE) {
+        log::error("Stored preference " + std::string(key) +
+                   " was not written: " + sqlite3_errmsg(db_));
+        return false;
+    }
+    const auto it = cache_.find(key);
+    if (it != cache_.end())
+        it->second = std::move(value);
+    else
+        cache_.emplace(std::string(key), std::move(value));
+    return true;
+}
+
+bool PrefsStore::remove(std::string_view key) {
+    if (!delete_ || !find(key))
+        return false;
+    sqlite3_bind_text(delete_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    const int rc = sqlite3_step(delete_);
+    sqlite3_reset(delete_);
+    sqlite3_clear_bindings(delete_);
+    if (rc != SQLITE_DONE) {
+        log::error("Stored preference " + std::string(key) +
+                   " was not deleted: " + sqlite3_errmsg(db_));
+        return false;
+    }
+    cache_.erase(cache_.find(key));
+    return true;
+}
+
+std::vector<PrefEntry> PrefsStore::entries() const {
+    std::vector<PrefEntry> out;
+    out.reserve(cache_.size());
+    for (const auto& [key, value] : cache_)
+        out.push_back({key, value});
+    return out;
+}
+
+} // namespace engine

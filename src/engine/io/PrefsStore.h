@@ -1,0 +1,81 @@
+// The database behind stored preferences: one SQLite table (key, kind, value) in the data
+// folder, WAL journal, every set committed before it returns, reads served from a map loaded
+// at open. A database that is corrupt is moved aside and a fresh one started.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+/// Kind codes as stored in the table's kind column; keep them stable.
+enum class PrefKind : int { Int = 1, Float = 2, String = 3 };
+
+using PrefValue = std::variant<std::int32_t, float, std::string>;
+
+PrefKind kindOf(const PrefValue& value);
+/// "int", "float" or "string".
+const char* kindName(PrefKind kind);
+/// The value as text (floats with enough digits to read back exactly).
+std::string valueText(const PrefValue& value);
+
+struct PrefEntry {
+    std::string key;
+    PrefValue value;
+};
+
+class PrefsStore {
+public:
+    static constexpr const char* kFileName = "prefs.sqlite3";
+
+    /// Opens or creates the database file. A file SQLite reports as corrupt or not a database,
+    /// or that fails its quick check, is renamed to "<file>.corrupt-<timestamp>" (with its WAL)
+    /// and a fresh store is created in its place. When the file cannot be used for another
+    /// reason (permissions, locked by another program) it is left alone and the store lives in
+    /// memory for this run. Both cases are logged as errors; open never fails.
+    static std::unique_ptr<PrefsStore> open(const std::filesystem::path& file);
+    /// A store that keeps nothing after it is closed (tests, tools).
+    static std::unique_ptr<PrefsStore> openInMemory();
+
+    ~PrefsStore();
+    PrefsStore(const PrefsStore&) = delete;
+    PrefsStore& operator=(const PrefsStore&) = delete;
+
+    /// The stored value, or nullptr when the key is absent.
+    const PrefValue* find(std::string_view key) const;
+    /// Writes and commits; false (and an error line) when the database refused the write, in
+    /// which case the previous value stays.
+    bool set(std::string_view key, PrefValue value);
+    /// Removes the key; false when it was absent or the database refused.
+    bool remove(std::string_view key);
+    /// Every entry, ordered by key.
+    std::vector<PrefEntry> entries() const;
+
+    /// The database file, empty for an in-memory store.
+    const std::filesystem::path& file() const { return file_; }
+    bool persistent() const { return !file_.empty(); }
+
+private:
+    PrefsStore() = default;
+    /// Returns the SQLite result code of the first failure (0 when connected).
+    int connect(const std::filesystem::path& file, std::string* error);
+    void disconnect();
+
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* upsert_ = nullptr;
+    sqlite3_stmt* delete_ = nullptr;
+    std::filesystem::path file_;
+    std::map<std::string, PrefValue, std::less<>> cache_;
+};
+
+} // namespace engine

@@ -1,0 +1,72 @@
+// Web downloads: one GET per request, carried out by the WebService in the background of the
+// frame loop (never blocking a frame). The game polls the result or awaits it in a routine:
+//
+//   auto r = engine::WebRequest::get(url);
+//   co_await engine::WaitForRequest{r};
+//   if (r->error().empty()) use(r->text());
+//
+// Results are only ever polled, so a request whose owner is gone calls nothing back; a
+// request that nobody holds any more is stopped on the next frame.
+#pragma once
+
+#include "engine/core/Routine.h"
+#include "engine/render/Texture.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class WebService;
+
+class WebRequest {
+public:
+    /// Starts a GET of `url` on the current runtime's WebService.
+    static std::shared_ptr<WebRequest> get(std::string url);
+
+    explicit WebRequest(std::string url) : url_(std::move(url)) {}
+
+    const std::string& url() const { return url_; }
+    /// True once the transfer has finished, failed or been aborted.
+    bool isDone() const { return done_; }
+    /// Empty on success; otherwise what went wrong (connection failure, "HTTP/1.1 404 Not
+    /// Found", too slow, too large, a refused protocol, aborted).
+    const std::string& error() const { return error_; }
+    bool succeeded() const { return done_ && error_.empty(); }
+    /// The last HTTP status received (0 when no response arrived).
+    long status() const { return status_; }
+    /// The body as received (also kept for error statuses).
+    const std::vector<std::uint8_t>& bytes() const { return bytes_; }
+    std::string text() const { return std::string(bytes_.begin(), bytes_.end()); }
+    /// The body decoded as a PNG image (decoded once, then shared); null when the body is not
+    /// a valid PNG.
+    TexturePtr texture() const;
+
+    /// Stops the transfer; the request is done with the error "Aborted".
+    void abort();
+
+private:
+    friend class WebService;
+    void finish(long status, std::string error);
+
+    std::string url_;
+    bool done_ = false;
+    bool abortRequested_ = false;
+    std::string error_;
+    long status_ = 0;
+    std::vector<std::uint8_t> bytes_;
+    mutable bool decoded_ = false;
+    mutable TexturePtr texture_;
+};
+
+using WebRequestPtr = std::shared_ptr<WebRequest>;
+
+/// Routine wait for a download: `co_await engine::WaitForRequest{request};`
+struct WaitForRequest : WaitUntil {
+    explicit WaitForRequest(WebRequestPtr request)
+        : WaitUntil([r = std::move(request)] { return !r || r->isDone(); }) {}
+};
+
+} // namespace engine

@@ -1,0 +1,62 @@
+// The web transfer service: runs every WebRequest on one libcurl multi handle and advances
+// them once per frame (beginFrame), without blocking. Downloads are untrusted input, so only
+// http and https are allowed (redirects too), with a connect timeout, a low-speed abort and a
+// size cap taken from WebSettings.
+#pragma once
+
+#include "engine/core/Service.h"
+#include "engine/net/WebRequest.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Runtime;
+
+struct WebSettings {
+    long connectTimeoutMs = 10000;
+    /// A transfer slower than this many bytes per second for lowSpeedSeconds is aborted.
+    long lowSpeedBytesPerSecond = 32;
+    long lowSpeedSeconds = 20;
+    /// Largest body accepted (declared or actually received).
+    std::int64_t maxBytes = 16 * 1024 * 1024;
+    long maxRedirects = 5;
+    /// Whole-transfer limit in milliseconds; 0 = none (the low-speed abort still applies).
+    long totalTimeoutMs = 0;
+    std::string userAgent = "VelqorDrive/0.1";
+};
+
+class WebService : public Service {
+public:
+    explicit WebService(Runtime& runtime);
+    ~WebService() override;
+    WebService(const WebService&) = delete;
+    WebService& operator=(const WebService&) = delete;
+
+    /// Applies to requests started afterwards.
+    void setSettings(const WebSettings& settings) { settings_ = settings; }
+    const WebSettings& settings() const { return settings_; }
+
+    WebRequestPtr get(std::string url);
+    /// Transfers still running.
+    std::size_t activeCount() const { return transfers_.size(); }
+
+    void beginFrame() override { poll(); }
+    /// Advances every transfer without waiting; finished ones get their results.
+    void poll();
+
+    struct Transfer; // one running transfer (private to the implementation)
+
+private:
+    void finishTransfer(Transfer& t, int curlCode);
+    void removeTransfer(std::size_t index);
+
+    WebSettings settings_;
+    void* multi_ = nullptr;
+    std::vector<std::unique_ptr<Transfer>> transfers_;
+};
+
+} // namespace engine

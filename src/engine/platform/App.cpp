@@ -1,0 +1,26 @@
+#include "engine/platform/App.h"
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+namespace {
+int quitCalls = 0;
+} // namespace
+
+void App::quit() {
+    ++quitCalls;
+    log::info("App: quit requested");
+}
+
+bool App::quitRequested() {
+    return quitCalls > 0;
+}
+int App::quitCount() {
+    return quitCalls;
+}
+void App::reset() {
+    quitCalls = 0;
+}
+
+} // namespace engine

@@ -1,0 +1,226 @@
+#include "NetTestSupport.h"
+
+#include "engine/core/Component.h"
+#include "engine/core/Runtime.h"
+#include "engine/io/Png.h"
+#include "engine/net/WebService.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using engine::WebRequest;
+using net_test::LoopbackServer;
+using net_test::pumpUntilDone;
+
+namespace {
+
+// Serves every case the tests ask for: a body, a 404, a slow drip, large bodies with and
+// without a declared length, a redirect out of http and a small PNG.
+class WebRequestTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto& s = web.server;
+        s.Get("/hello",
+              [](const auto&, auto& res) { res.set_content("hello world", "text/plain"); });
+        s.Get("/missing", [](const auto&, auto& res) {
+            res.status = 404;
+            res.set_content("no such page", "text/plain");
+        });
+        s.Get("/drip", [](const auto&, auto& res) {
+            res.set_chunked_content_provider(
+                "text/plain", [n = 0](size_t, httplib::DataSink& sink) mutable {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                    if (++n > 40) {
+                        sink.done();
+                        return true;
+                    }
+                    return sink.write("x", 1); // false once the client has gone
+                });
+        });
+        s.Get("/big", [](const auto&, auto& res) {
+            res.set_content(std::string(5000, 'b'), "text/plain");
+        });
+        s.Get("/bigchunked", [](const auto&, auto& res) {
+            res.set_chunked_content_provider(
+                "text/plain", [n = 0](size_t, httplib::DataSink& sink) mutable {
+                    if (n++ == 10) {
+                        sink.done();
+                        return true;
+                    }
+                    return sink.write(std::string(500, 'c').data(), 500);
+                });
+        });
+        s.Get("/tofile", [](const auto&, auto& res) { res.set_redirect("file:///etc/passwd"); });
+        s.Get("/tohello", [this](const auto&, auto& res) { res.set_redirect(web.url("/hello")); });
+        s.Get("/icon.png", [](const auto&, auto& res) {
+            // 3 x 2, rows top-first: the top-left pixel is red, the bottom-right one blue.
+            engine::PngImage img{3, 2, 4, std::vector<std::uint8_t>(3 * 2 * 4, 255)};
+            auto px = [&](int x, int y) { return &img.pixels[(y * 3 + x) * 4]; };
+            std::copy_n(std::array<std::uint8_t, 4>{255, 0, 0, 255}.data(), 4, px(0, 0));
+            std::copy_n(std::array<std::uint8_t, 4>{0, 0, 255, 128}.data(), 4, px(2, 1));
+            auto bytes = engine::png::encode(img).value();
+            res.set_content(std::string(bytes.begin(), bytes.end()), "image/png");
+        });
+        web.start();
+    }
+
+    // The server outlives the runtime, so the runtime's kept-alive connections close first
+    // and the server stops at once.
+    LoopbackServer web;
+    engine::Runtime rt;
+};
+
+TEST_F(WebRequestTest, SuccessGivesStatusBytesAndText) {
+    auto r = WebRequest::get(web.url("/hello"));
+    EXPECT_FALSE(r->isDone()); // never finished inside the call that starts it
+    ASSERT_TRUE(pumpUntilDone(rt, r));
+    EXPECT_EQ(r->error(), "");
+    EXPECT_TRUE(r->succeeded());
+    EXPECT_EQ(r->status(), 200);
+    EXPECT_EQ(r->text(), "hello world");
+    EXPECT_EQ(r->bytes().size(), 11u);
+    EXPECT_EQ(r->texture(), nullptr); // not an image
+}
+
+TEST_F(WebRequestTest, HttpRedirectIsFollowedAndKeepsOnlyTheFinalBody) {
+    auto r = WebRequest::get(web.url("/tohello"));
+    ASSERT_TRUE(pumpUntilDone(rt, r));
+    EXPECT_EQ(r->error(), "");
+    EXPECT_EQ(r->status(), 200);
+    EXPECT_EQ(r->text(), "hello world");
+}
+
+TEST_F(WebRequestTest, FailuresGiveErrorText) {
+    auto& service = rt.service<engine::WebService>();
+    engine::WebSettings settings;
+    settings.lowSpeedBytesPerSecond = 1000;
+    settings.lowSpeedSeconds = 1;
+    settings.maxBytes = 1000;
+    service.setSettings(settings);
+
+    // A port that was free a moment ago and has nobody listening.
+    int closedPort = 0;
+    {
+        httplib::Server probe;
+        closedPort = probe.bind_to_any_port("127.0.0.1");
+    }
+
+    struct Case {
+        const char* what;
+        std::string url;
+        std::string errorHas;
+        long status;
+    };
+    const Case cases[] = {
+        {"404", web.url("/missing"), "404", 404},
+        {"connection refused", "http://127.0.0.1:" + std::to_string(closedPort) + "/x", "", 0},
+        {"too slow", web.url("/drip"), "too slow", 200},
+        {"declared length over the cap", web.url("/big"), "larger than the limit of 1000 bytes",
+         200},
+        {"chunked body over the cap", web.url("/bigchunked"), "larger than the limit of 1000 bytes",
+         200},
+        {"redirect to file:", web.url("/tofile"), "", 302},
+        {"file: asked directly", "file:///etc/passwd", "", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto r = WebRequest::get(c.url);
+        ASSERT_TRUE(pumpUntilDone(rt, r));
+        EXPECT_FALSE(r->succeeded());
+        EXPECT_NE(r->error(), "");
+        EXPECT_NE(r->error().find(c.errorHas), std::string::npos) << r->error();
+        EXPECT_EQ(r->status(), c.status);
+        EXPECT_EQ(r->text().find("root:"), std::string::npos);
+    }
+}
+
+TEST_F(WebRequestTest, NotFoundErrorIsTheStatusLine) {
+    auto r = WebRequest::get(web.url("/missing"));
+    ASSERT_TRUE(pumpUntilDone(rt, r));
+    EXPECT_EQ(r->error(), "HTTP/1.1 404 Not Found");
+    EXPECT_EQ(r->text(), "no such page"); // the body is kept for the caller
+}
+
+TEST_F(WebRequestTest, PngBodyDecodesToTextureWithRowsBottomFirst) {
+    auto r = WebRequest::get(web.url("/icon.png"));
+    ASSERT_TRUE(pumpUntilDone(rt, r));
+    auto tex = r->texture();
+    ASSERT_NE(tex, nullptr);
+    EXPECT_EQ(tex->width(), 3);
+    EXPECT_EQ(tex->height(), 2);
+    EXPECT_EQ(tex->format(), engine::TextureFormat::RGBA32);
+    EXPECT_EQ(tex->getPixel(0, 1), engine::Color::red()); // top-left of the image
+    EXPECT_EQ(tex->getPixel(2, 0), engine::Color::rgba8(0, 0, 255, 128));
+    EXPECT_EQ(r->texture(), tex); // decoded once
+}
+
+struct Downloader : engine::Component {
+    VQ_COMPONENT(Downloader)
+    std::string url;
+    std::shared_ptr<std::string> result = std::make_shared<std::string>();
+    long frameSeen = -1;
+
+    void onStart() override { startRoutine(fetch()); }
+    engine::Routine fetch() {
+        auto r = WebRequest::get(url);
+        co_await engine::WaitForRequest{r};
+        *result = r->error().empty() ? r->text() : "error";
+        frameSeen = engine::Runtime::current().time().frameCount();
+    }
+};
+
+TEST_F(WebRequestTest, RoutineAwaitsTheDownloadWhileFramesGoOn) {
+    auto& obj = rt.createObject("downloader");
+    Downloader* d = nullptr;
+    {
+        engine::Runtime::ActivationBatch batch(rt);
+        d = &obj.addComponent<Downloader>();
+        d->url = web.url("/hello");
+    }
+    auto result = d->result;
+    for (int i = 0; i < 5000 && result->empty(); ++i) {
+        rt.step(1.0f / 60);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(*result, "hello world");
+    EXPECT_GT(d->frameSeen, 0);
+}
+
+TEST_F(WebRequestTest, RequestsNobodyHoldsAreDroppedAndShutdownCancelsTheRest) {
+    auto& service = rt.service<engine::WebService>();
+    // The owner of a routine goes away mid-download: its request is released and stopped.
+    {
+        auto& obj = rt.createObject("downloader");
+        engine::Runtime::ActivationBatch batch(rt);
+        obj.addComponent<Downloader>().url = web.url("/drip");
+    }
+    rt.step(1.0f / 60);
+    EXPECT_EQ(service.activeCount(), 1u);
+    rt.destroy(*rt.find("downloader"));
+    rt.step(1.0f / 60);
+    rt.step(1.0f / 60);
+    EXPECT_EQ(service.activeCount(), 0u);
+
+    // A request still held when its runtime shuts down ends as cancelled.
+    engine::WebRequestPtr held;
+    {
+        engine::Runtime other;
+        held = WebRequest::get(web.url("/drip"));
+        other.step(1.0f / 60);
+    }
+    EXPECT_TRUE(held->isDone());
+    EXPECT_EQ(held->error(), "Cancelled");
+}
+
+TEST_F(WebRequestTest, AbortEndsTheRequestAtOnce) {
+    auto r = WebRequest::get(web.url("/drip"));
+    rt.step(1.0f / 60);
+    r->abort();
+    EXPECT_TRUE(r->isDone());
+    EXPECT_EQ(r->error(), "Aborted");
+    rt.step(1.0f / 60);
+    EXPECT_EQ(rt.service<engine::WebService>().activeCount(), 0u);
+}
+
+} // namespace
