@@ -15,13 +15,13 @@ class SceneObject;
 class Resources {
 public:
     template <class T> void add(const std::string& path, std::shared_ptr<T> asset) {
-        assets_[path] = Entry{std::type_index(typeid(T)), std::move(asset), {}};
+        assets_.insert_or_assign(path, Entry{std::type_index(typeid(T)), std::move(asset), {}});
     }
     /// Registers a maker that runs on the first load of `path`.
     template <class T>
     void addLazy(const std::string& path, std::function<std::shared_ptr<T>()> make) {
-        assets_[path] = Entry{std::type_index(typeid(T)), nullptr,
-                              [make] { return std::shared_ptr<void>(make()); }};
+        assets_.insert_or_assign(path, Entry{std::type_index(typeid(T)), nullptr,
+                                             [make] { return std::shared_ptr<void>(make()); }});
     }
     /// The asset at `path`, or nullptr when none of that type is registered there.
     template <class T> std::shared_ptr<T> load(const std::string& path) {

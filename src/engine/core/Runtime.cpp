@@ -47,6 +47,7 @@ Runtime::~Runtime() {
     survivors_.reset();
     templates_.reset();
     services_.clear();
+    newServices_.clear();
     if (g_current == this)
         g_current = previous_;
 }
@@ -137,8 +138,7 @@ void Runtime::performSceneLoad(const SceneInfo& info) {
         if (Component* c = live_[i])
             if (c->isActiveAndEnabled())
                 c->onSceneLoaded(info.name, info.buildIndex);
-    for (auto& s : services_)
-        s->sceneLoaded();
+    forEachService([](Service& s) { s.sceneLoaded(); });
 }
 
 // --- objects -------------------------------------------------------------------------------
@@ -430,8 +430,17 @@ void Runtime::disableComponent(Component& c) {
 // --- frame ---------------------------------------------------------------------------------
 
 void Runtime::addService(std::type_index key, std::unique_ptr<Service> service) {
-    serviceIndex_[key] = service.get();
-    services_.push_back(std::move(service));
+    serviceIndex_[key] = service.get(); // reachable at once
+    newServices_.push_back(std::move(service));
+    mergeNewServices();
+}
+
+void Runtime::mergeNewServices() {
+    if (servicePhaseDepth_ > 0 || newServices_.empty())
+        return;
+    for (auto& s : newServices_)
+        services_.push_back(std::move(s));
+    newServices_.clear();
     std::stable_sort(services_.begin(), services_.end(),
                      [](auto& a, auto& b) { return a->order() < b->order(); });
 }
@@ -443,8 +452,7 @@ void Runtime::step(float frameSeconds) {
     float scaled = frameSeconds * time_.timeScale;
     time_.gameTime += scaled;
 
-    for (std::size_t i = 0; i < services_.size(); ++i)
-        services_[i]->beginFrame();
+    forEachService([&](Service& s) { s.beginFrame(); });
 
     // Fixed steps at a fixed rate, capped so one slow frame cannot spiral.
     time_.fixedAccumulator += scaled;
@@ -457,8 +465,7 @@ void Runtime::step(float frameSeconds) {
         for (std::size_t i = 0; i < live_.size(); ++i)
             if (Component* c = live_[i]; c && c->started_)
                 c->onFixedUpdate();
-        for (std::size_t i = 0; i < services_.size(); ++i)
-            services_[i]->fixedStep(time_.fixedDeltaTime);
+        forEachService([&](Service& s) { s.fixedStep(time_.fixedDeltaTime); });
         time_.inFixedStep = false;
     }
     if (time_.fixedAccumulator < 0)
@@ -470,17 +477,14 @@ void Runtime::step(float frameSeconds) {
             c->onUpdate();
     runRoutines();
     runTimers();
-    for (std::size_t i = 0; i < services_.size(); ++i)
-        services_[i]->afterUpdate();
+    forEachService([&](Service& s) { s.afterUpdate(); });
     for (std::size_t i = 0; i < live_.size(); ++i)
         if (Component* c = live_[i]; c && c->started_)
             c->onLateUpdate();
-    for (std::size_t i = 0; i < services_.size(); ++i)
-        services_[i]->afterLateUpdate();
+    forEachService([&](Service& s) { s.afterLateUpdate(); });
 
     flushDestroys();
-    for (std::size_t i = 0; i < services_.size(); ++i)
-        services_[i]->endFrame();
+    forEachService([&](Service& s) { s.endFrame(); });
     if (pendingLoad_) {
         std::string name = *pendingLoad_;
         pendingLoad_.reset();

@@ -162,6 +162,15 @@ private:
     };
 
     void addService(std::type_index key, std::unique_ptr<Service> service);
+    /// Services made during a phase join the frame once that phase is over.
+    void mergeNewServices();
+    template <class Fn> void forEachService(Fn fn) {
+        ++servicePhaseDepth_;
+        for (std::size_t i = 0; i < services_.size(); ++i)
+            fn(*services_[i]);
+        --servicePhaseDepth_;
+        mergeNewServices();
+    }
     void forEachActiveComponent(const std::function<void(Component&)>& fn);
     void activate(SceneObject& object);
     void deactivate(SceneObject& object);
@@ -201,6 +210,8 @@ private:
     std::vector<TimerRecord> timers_;
 
     std::vector<std::unique_ptr<Service>> services_;
+    std::vector<std::unique_ptr<Service>> newServices_;
+    int servicePhaseDepth_ = 0;
     std::map<std::type_index, Service*> serviceIndex_;
     Runtime* previous_ = nullptr;
 };
