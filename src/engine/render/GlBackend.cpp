@@ -1,0 +1,512 @@
+#include "engine/render/GlBackend.h"
+
+#include "engine/core/Log.h"
+#include "engine/render/GpuRelease.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace engine {
+
+namespace {
+
+std::unique_ptr<GlBackend>& backendSlot() {
+    static std::unique_ptr<GlBackend> backend;
+    return backend;
+}
+
+const char* kMeshVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat3 uNormalMat;
+uniform vec4 uUvTransform;
+uniform vec3 uCameraPos;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+out float vDist;
+void main() {
+    vec4 world = uModel * vec4(aPos, 1.0);
+    gl_Position = uViewProj * world;
+    vNormal = uNormalMat * aNormal;
+    vUv = aUv * uUvTransform.xy + uUvTransform.zw;
+    vColor = aColor;
+    vDist = length(world.xyz - uCameraPos);
+}
+)";
+
+const char* kMeshFragment = R"(
+precision highp float;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+in float vDist;
+uniform sampler2D uMainTex;
+uniform vec4 uColor;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
+uniform float uFogOn;
+out vec4 fragColor;
+void main() {
+    vec4 c = uColor * vColor;
+#ifdef TEXTURED
+    c *= texture(uMainTex, vUv);
+#endif
+#ifdef LIT
+    vec3 n = normalize(vNormal);
+    float diffuse = max(dot(n, -uLightDir), 0.0);
+    c.rgb *= uAmbient + uLightColor * diffuse;
+#endif
+    if (uFogOn > 0.5) {
+        float f = clamp((uFogRange.y - vDist) / max(uFogRange.y - uFogRange.x, 1e-4), 0.0, 1.0);
+        c.rgb = mix(uFogColor, c.rgb, f);
+    }
+    fragColor = c;
+}
+)";
+
+const char* kOverlayVertex = R"(
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
+    vUv = aUv;
+    vColor = aColor;
+}
+)";
+
+const char* kOverlayFragment = R"(
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTex;
+out vec4 fragColor;
+void main() { fragColor = texture(uTex, vUv) * vColor; }
+)";
+
+// One triangle over the whole target at the far plane; the view direction of each pixel
+// picks a colour from the ground-horizon-top gradient.
+const char* kSkyVertex = R"(
+out vec2 vNdc;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    vNdc = p;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* kSkyFragment = R"(
+precision highp float;
+in vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uCameraPos;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+out vec4 fragColor;
+void main() {
+    vec4 nearP = uInvViewProj * vec4(vNdc, -1.0, 1.0);
+    vec4 farP = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+    vec3 dir = normalize(farP.xyz / farP.w - nearP.xyz / nearP.w);
+    float y = dir.y;
+    vec3 c = y >= 0.0 ? mix(uHorizon, uTop, pow(y, 0.6)) : mix(uHorizon, uGround, pow(-y, 0.4));
+    fragColor = vec4(c, 1.0);
+}
+)";
+
+GLuint compile(GLenum type, const std::string& source, std::string& error) {
+    GLuint shader = glCreateShader(type);
+    const char* text = source.c_str();
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char info[1024] = {};
+        glGetShaderInfoLog(shader, sizeof info, nullptr, info);
+        error = std::string("shader compile: ") + info;
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+GLuint link(const char* vs, const char* fs, const std::string& defines, std::string& error) {
+    const std::string head = "#version 300 es\n" + defines;
+    GLuint v = compile(GL_VERTEX_SHADER, head + vs, error);
+    GLuint f = v ? compile(GL_FRAGMENT_SHADER, head + fs, error) : 0;
+    if (!v || !f) {
+        if (v)
+            glDeleteShader(v);
+        return 0;
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char info[1024] = {};
+        glGetProgramInfoLog(p, sizeof info, nullptr, info);
+        error = std::string("shader link: ") + info;
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+GLuint makeSampler(bool repeat, bool mip) {
+    GLuint s = 0;
+    glGenSamplers(1, &s);
+    glSamplerParameteri(s, GL_TEXTURE_MIN_FILTER, mip ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+    glSamplerParameteri(s, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    const GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glSamplerParameteri(s, GL_TEXTURE_WRAP_S, wrap);
+    glSamplerParameteri(s, GL_TEXTURE_WRAP_T, wrap);
+    return s;
+}
+
+void meshAttributes() {
+    const GLsizei stride = sizeof(MeshVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(MeshVertex, px)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(MeshVertex, nx)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(MeshVertex, u)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<void*>(offsetof(MeshVertex, r)));
+}
+
+std::uint8_t byteOf(float v) {
+    return static_cast<std::uint8_t>(std::lround(std::fmin(std::fmax(v, 0.0f), 1.0f) * 255.0f));
+}
+
+} // namespace
+
+GlBackend* GlBackend::instance() {
+    return backendSlot().get();
+}
+
+GlBackend* GlBackend::acquire(RenderMode mode, int width, int height, const std::string& title,
+                              std::string& error) {
+    auto& slot = backendSlot();
+    if (slot)
+        return slot.get();
+    if (mode == RenderMode::Null) {
+        error = "null mode has no GPU";
+        return nullptr;
+    }
+    auto device = mode == RenderMode::Windowed ? createWindowDevice(width, height, title, error)
+                                               : createHeadlessDevice(error);
+    if (!device)
+        return nullptr;
+    std::unique_ptr<GlBackend> backend(new GlBackend());
+    backend->device_ = std::move(device);
+    if (!backend->init(error))
+        return nullptr;
+    slot = std::move(backend);
+    return slot.get();
+}
+
+bool GlBackend::init(std::string& error) {
+    struct Variant {
+        ShaderKind kind;
+        const char* defines;
+    };
+    const Variant variants[] = {{ShaderKind::Standard, "#define LIT\n#define TEXTURED\n"},
+                                {ShaderKind::UnlitColor, ""},
+                                {ShaderKind::UnlitTexture, "#define TEXTURED\n"}};
+    for (const auto& v : variants) {
+        MeshProgram& p = meshProgram(v.kind);
+        p.id = link(kMeshVertex, kMeshFragment, v.defines, error);
+        if (!p.id)
+            return false;
+        p.model = glGetUniformLocation(p.id, "uModel");
+        p.viewProj = glGetUniformLocation(p.id, "uViewProj");
+        p.normalMat = glGetUniformLocation(p.id, "uNormalMat");
+        p.uvTransform = glGetUniformLocation(p.id, "uUvTransform");
+        p.cameraPos = glGetUniformLocation(p.id, "uCameraPos");
+        p.color = glGetUniformLocation(p.id, "uColor");
+        p.lightDir = glGetUniformLocation(p.id, "uLightDir");
+        p.lightColor = glGetUniformLocation(p.id, "uLightColor");
+        p.ambient = glGetUniformLocation(p.id, "uAmbient");
+        p.fogColor = glGetUniformLocation(p.id, "uFogColor");
+        p.fogRange = glGetUniformLocation(p.id, "uFogRange");
+        p.fogOn = glGetUniformLocation(p.id, "uFogOn");
+        p.mainTex = glGetUniformLocation(p.id, "uMainTex");
+        glUseProgram(p.id);
+        glUniform1i(p.mainTex, 0);
+    }
+    overlay.id = link(kOverlayVertex, kOverlayFragment, "", error);
+    sky.id = overlay.id ? link(kSkyVertex, kSkyFragment, "", error) : 0;
+    if (!overlay.id || !sky.id)
+        return false;
+    overlay.screen = glGetUniformLocation(overlay.id, "uScreen");
+    overlay.tex = glGetUniformLocation(overlay.id, "uTex");
+    glUseProgram(overlay.id);
+    glUniform1i(overlay.tex, 0);
+    sky.invViewProj = glGetUniformLocation(sky.id, "uInvViewProj");
+    sky.cameraPos = glGetUniformLocation(sky.id, "uCameraPos");
+    sky.top = glGetUniformLocation(sky.id, "uTop");
+    sky.horizon = glGetUniformLocation(sky.id, "uHorizon");
+    sky.ground = glGetUniformLocation(sky.id, "uGround");
+    glUseProgram(0);
+
+    const std::uint8_t whitePixel[4] = {255, 255, 255, 255};
+    glGenTextures(1, &white_);
+    glBindTexture(GL_TEXTURE_2D, white_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, whitePixel);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    samplerRepeatMip_ = makeSampler(true, true);
+    samplerClampMip_ = makeSampler(false, true);
+    samplerRepeat_ = makeSampler(true, false);
+    samplerClamp_ = makeSampler(false, false);
+
+    unitQuad_.positions = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    unitQuad_.normals.assign(4, Vector3{0, 0, -1});
+    unitQuad_.uvs = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    unitQuad_.triangles = {0, 3, 2, 0, 2, 1};
+    unitQuad_.apply();
+
+    softDot_ = std::make_shared<Texture>(32, 32, TextureFormat::RGBA32, "ParticleDot");
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            float dx = (x + 0.5f) / 16.0f - 1.0f, dy = (y + 0.5f) / 16.0f - 1.0f;
+            float a = std::fmax(0.0f, 1.0f - std::sqrt(dx * dx + dy * dy));
+            softDot_->setPixel(x, y, Color(1, 1, 1, a * a * (3 - 2 * a)));
+        }
+    softDot_->apply();
+
+    glGenVertexArrays(1, &streamVao_);
+    glGenBuffers(1, &streamVbo_);
+    glGenBuffers(1, &streamIbo_);
+    glBindVertexArray(streamVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, streamVbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, streamIbo_);
+    meshAttributes();
+    glBindVertexArray(0);
+    state.reset();
+    return true;
+}
+
+GlBackend::~GlBackend() {
+    // The context ends with the process; the device tears it down with everything in it, so
+    // our own objects need no deletes (and must not try once the context is gone).
+    unitQuad_.gpuVao = unitQuad_.gpuVbo = unitQuad_.gpuIbo = 0;
+    softDot_->gpuHandle = 0;
+}
+
+GLuint GlBackend::texture(Texture* tex) {
+    if (!tex)
+        return white_;
+    if (tex->isRenderTarget()) {
+        ensureRenderTarget(static_cast<RenderTexture&>(*tex));
+        return tex->gpuHandle;
+    }
+    if (tex->width() <= 0 || tex->height() <= 0)
+        return white_;
+    if (tex->gpuHandle && tex->gpuVersion == tex->version())
+        return tex->gpuHandle;
+    if (!tex->gpuHandle)
+        glGenTextures(1, &tex->gpuHandle);
+    state.bindTexture(0, tex->gpuHandle, state.samplers[0]);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    const bool rgb = tex->format() == TextureFormat::RGB24;
+    glTexImage2D(GL_TEXTURE_2D, 0, rgb ? GL_RGB8 : GL_RGBA8, tex->width(), tex->height(), 0,
+                 rgb ? GL_RGB : GL_RGBA, GL_UNSIGNED_BYTE, tex->pixels().data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    tex->gpuVersion = tex->version();
+    return tex->gpuHandle;
+}
+
+GLuint GlBackend::sampler(const Texture* tex, bool repeat) const {
+    const bool mip = !tex || !tex->isRenderTarget();
+    if (mip)
+        return repeat ? samplerRepeatMip_ : samplerClampMip_;
+    return repeat ? samplerRepeat_ : samplerClamp_;
+}
+
+bool GlBackend::bindMesh(Mesh& mesh) {
+    if (!mesh.gpuVao || mesh.gpuVersion != mesh.version()) {
+        const std::size_t n = mesh.positions.size();
+        std::size_t indexCount = mesh.triangles.size() / 3 * 3;
+        for (std::size_t i = 0; i < indexCount; ++i)
+            if (mesh.triangles[i] >= n) {
+                log::error("Mesh '" + mesh.name() +
+                           "' has a triangle index past its vertices; not drawn");
+                indexCount = 0;
+                break;
+            }
+        scratchVertices_.resize(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            MeshVertex& v = scratchVertices_[i];
+            const Vector3 p = mesh.positions[i];
+            const Vector3 nrm = i < mesh.normals.size() ? mesh.normals[i] : Vector3{0, 1, 0};
+            const Vector2 uv = i < mesh.uvs.size() ? mesh.uvs[i] : Vector2{};
+            const Color c = i < mesh.colors.size() ? mesh.colors[i] : Color::white();
+            v = {p.x,  p.y,  p.z,         nrm.x,       nrm.y,       nrm.z,
+                 uv.x, uv.y, byteOf(c.r), byteOf(c.g), byteOf(c.b), byteOf(c.a)};
+        }
+        if (!mesh.gpuVao) {
+            glGenVertexArrays(1, &mesh.gpuVao);
+            glGenBuffers(1, &mesh.gpuVbo);
+            glGenBuffers(1, &mesh.gpuIbo);
+        }
+        state.bindVertexArray(mesh.gpuVao);
+        glBindBuffer(GL_ARRAY_BUFFER, mesh.gpuVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n * sizeof(MeshVertex)),
+                     scratchVertices_.data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.gpuIbo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(indexCount * sizeof(std::uint32_t)),
+                     mesh.triangles.data(), GL_STATIC_DRAW);
+        meshAttributes();
+        mesh.gpuIndexCount = static_cast<unsigned>(indexCount);
+        mesh.gpuVersion = mesh.version();
+    }
+    state.bindVertexArray(mesh.gpuVao);
+    return mesh.gpuIndexCount > 0;
+}
+
+void GlBackend::streamWorld(const std::vector<MeshVertex>& vertices,
+                            const std::vector<std::uint32_t>& indices) {
+    state.bindVertexArray(streamVao_);
+    const std::size_t vb = vertices.size() * sizeof(MeshVertex),
+                      ib = indices.size() * sizeof(std::uint32_t);
+    glBindBuffer(GL_ARRAY_BUFFER, streamVbo_);
+    if (vb > streamVboSize_) {
+        streamVboSize_ = vb * 2;
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(streamVboSize_), nullptr,
+                     GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vb), vertices.data());
+    if (ib > streamIboSize_) {
+        streamIboSize_ = ib * 2;
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(streamIboSize_), nullptr,
+                     GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ib), indices.data());
+}
+
+bool GlBackend::createTarget(int width, int height, GLuint& fbo, GLuint& color, GLuint& depth) {
+    glGenTextures(1, &color);
+    state.bindTexture(0, color, state.samplers[0]);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glGenRenderbuffers(1, &depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glGenFramebuffers(1, &fbo);
+    state.bindFramebuffer(fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (ok) {
+        state.setScissor(false);
+        glClearColor(0, 0, 0, 0);
+        glClearDepthf(1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    return ok;
+}
+
+void GlBackend::ensureRenderTarget(RenderTexture& rt) {
+    if (rt.gpuFramebuffer || rt.width() <= 0 || rt.height() <= 0)
+        return;
+    GLuint fbo = 0, color = 0, depth = 0;
+    const GLuint previous = state.framebuffer;
+    if (!createTarget(rt.width(), rt.height(), fbo, color, depth))
+        log::error("Render texture '" + rt.name() + "' framebuffer is incomplete");
+    state.bindFramebuffer(previous);
+    rt.gpuFramebuffer = fbo;
+    rt.gpuHandle = color;
+    rt.gpuDepth = depth;
+    rt.gpuVersion = rt.version();
+}
+
+void GlBackend::readPixels(GLuint fbo, int width, int height, Texture& out) {
+    if (out.width() != width || out.height() != height)
+        out.resize(width, height, out.format());
+    const GLuint previous = state.framebuffer;
+    state.bindFramebuffer(fbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    if (out.format() == TextureFormat::RGBA32) {
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, out.pixels().data());
+    } else {
+        scratchPixels_.resize(static_cast<std::size_t>(width) * height * 4);
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, scratchPixels_.data());
+        std::uint8_t* dst = out.pixels().data();
+        const std::uint8_t* src = scratchPixels_.data();
+        const std::size_t count = static_cast<std::size_t>(width) * height;
+        for (std::size_t i = 0; i < count; ++i, dst += 3, src += 4)
+            dst[0] = src[0], dst[1] = src[1], dst[2] = src[2];
+    }
+    state.bindFramebuffer(previous);
+    out.apply();
+}
+
+// --- freeing GPU objects ---------------------------------------------------------------------
+
+namespace gpu {
+
+void releaseTexture(unsigned texture) {
+    GlBackend* b = GlBackend::instance();
+    if (!b || !texture)
+        return;
+    for (int unit = 0; unit < 2; ++unit)
+        if (b->state.textures[unit] == texture)
+            b->state.bindTexture(unit, 0, b->state.samplers[unit]);
+    glDeleteTextures(1, &texture);
+}
+
+void releaseMesh(unsigned vao, unsigned vbo, unsigned ibo) {
+    GlBackend* b = GlBackend::instance();
+    if (!b)
+        return;
+    if (b->state.vao == vao)
+        b->state.bindVertexArray(0);
+    if (vao)
+        glDeleteVertexArrays(1, &vao);
+    if (vbo)
+        glDeleteBuffers(1, &vbo);
+    if (ibo)
+        glDeleteBuffers(1, &ibo);
+}
+
+void releaseFramebuffer(unsigned fbo, unsigned colorTexture, unsigned depthBuffer) {
+    GlBackend* b = GlBackend::instance();
+    if (!b)
+        return;
+    if (b->state.framebuffer == fbo)
+        b->state.bindFramebuffer(0);
+    if (fbo)
+        glDeleteFramebuffers(1, &fbo);
+    releaseTexture(colorTexture);
+    if (depthBuffer)
+        glDeleteRenderbuffers(1, &depthBuffer);
+}
+
+} // namespace gpu
+
+} // namespace engine

@@ -1,0 +1,108 @@
+// The GL ES 3.0 side of the renderer, shared by every Renderer of the process: the device
+// (window or headless context, made once and kept), the shader programs, lazy uploads of
+// textures and meshes, render targets and pixel read-back. Internal to engine/render.
+#pragma once
+
+#include "engine/render/GlState.h"
+#include "engine/render/GraphicsDevice.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/Texture.h"
+
+#include <GLES3/gl3.h>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+/// Built-in mesh shaders; material shader names map onto these.
+enum class ShaderKind { Standard, UnlitColor, UnlitTexture, Count };
+
+struct MeshProgram {
+    GLuint id = 0;
+    GLint model = -1, viewProj = -1, normalMat = -1, uvTransform = -1, cameraPos = -1, color = -1,
+          lightDir = -1, lightColor = -1, ambient = -1, fogColor = -1, fogRange = -1, fogOn = -1,
+          mainTex = -1;
+    std::uint64_t passStamp = 0; // the camera pass whose frame uniforms are loaded
+};
+
+struct OverlayProgram {
+    GLuint id = 0;
+    GLint screen = -1, tex = -1;
+};
+
+struct SkyProgram {
+    GLuint id = 0;
+    GLint invViewProj = -1, cameraPos = -1, top = -1, horizon = -1, ground = -1;
+};
+
+/// Vertex layout of every mesh and world quad: position, normal, uv, colour (bytes).
+struct MeshVertex {
+    float px, py, pz;
+    float nx, ny, nz;
+    float u, v;
+    std::uint8_t r, g, b, a;
+};
+
+class GlBackend {
+public:
+    /// The backend of the process, made on the first call with a GPU mode; nullptr and
+    /// `error` when no context can be had. Later calls reuse the first device.
+    static GlBackend* acquire(RenderMode mode, int width, int height, const std::string& title,
+                              std::string& error);
+    /// The live backend, or nullptr when no GL context was ever made.
+    static GlBackend* instance();
+
+    GraphicsDevice& device() { return *device_; }
+    GlState state;
+
+    MeshProgram& meshProgram(ShaderKind kind) { return meshPrograms_[static_cast<int>(kind)]; }
+    OverlayProgram overlay;
+    SkyProgram sky;
+
+    /// The texture's GL name, uploading its pixels when they changed; white for nullptr.
+    GLuint texture(Texture* tex);
+    /// Sampler for a texture: repeat for materials, clamp for sprites and the UI; render
+    /// targets have no mipmaps.
+    GLuint sampler(const Texture* tex, bool repeat) const;
+    /// Binds the mesh's vertex array (uploading changed data); false when it has nothing to draw.
+    bool bindMesh(Mesh& mesh);
+    /// Makes the framebuffer of a render texture (cleared to transparent) if it has none.
+    void ensureRenderTarget(RenderTexture& rt);
+    /// A colour + depth framebuffer of this size (colour in a texture); false on failure.
+    bool createTarget(int width, int height, GLuint& fbo, GLuint& color, GLuint& depth);
+    /// Reads the framebuffer's pixels into `out` (rows bottom first).
+    void readPixels(GLuint fbo, int width, int height, Texture& out);
+
+    /// A 1x1 quad in the xy plane from (0,0) to (1,1), facing -z (sprites).
+    Mesh& unitQuad() { return unitQuad_; }
+    /// A soft round dot (default particle look).
+    const TexturePtr& softDot() const { return softDot_; }
+    /// Streams world-space vertices and indices for one draw; binds their vertex array.
+    void streamWorld(const std::vector<MeshVertex>& vertices,
+                     const std::vector<std::uint32_t>& indices);
+    /// A new pass stamp, so programs reload their frame uniforms.
+    std::uint64_t nextPassStamp() { return ++passStamp_; }
+
+    ~GlBackend();
+
+private:
+    GlBackend() = default;
+    bool init(std::string& error);
+
+    std::unique_ptr<GraphicsDevice> device_;
+    MeshProgram meshPrograms_[static_cast<int>(ShaderKind::Count)];
+    GLuint white_ = 0;
+    GLuint samplerRepeatMip_ = 0, samplerClampMip_ = 0, samplerRepeat_ = 0, samplerClamp_ = 0;
+    Mesh unitQuad_{"Quad"};
+    TexturePtr softDot_;
+    GLuint streamVao_ = 0, streamVbo_ = 0, streamIbo_ = 0;
+    std::size_t streamVboSize_ = 0, streamIboSize_ = 0;
+    std::vector<MeshVertex> scratchVertices_;
+    std::vector<std::uint8_t> scratchPixels_;
+    std::uint64_t passStamp_ = 0;
+};
+
+} // namespace engine

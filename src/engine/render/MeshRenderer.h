@@ -1,0 +1,48 @@
+// Mesh renderer component: draws a mesh with a material, on its object's layer. Renderers
+// share a material until one asks for material(): that gives the renderer its own copy
+// (made on the first request), so a change shows on this renderer only.
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+
+namespace engine {
+
+class MeshRenderer : public Component {
+    VQ_COMPONENT(MeshRenderer)
+public:
+    MeshRenderer() = default;
+    MeshRenderer(MeshPtr mesh, MaterialPtr material)
+        : mesh(std::move(mesh)), material_(std::move(material)) {}
+    /// A clone shares the material it had; its own copy comes on its own first request.
+    MeshRenderer(const MeshRenderer& o) : Component(o), mesh(o.mesh), material_(o.material_) {}
+    ~MeshRenderer() override;
+
+    MeshPtr mesh;
+
+    const MaterialPtr& sharedMaterial() const { return material_; }
+    void setSharedMaterial(MaterialPtr m) {
+        material_ = std::move(m);
+        ownsMaterial_ = false;
+    }
+    /// The renderer's own material: a copy of the shared one, made on the first call.
+    const MaterialPtr& material();
+    /// Setting it makes it this renderer's own.
+    void setMaterial(MaterialPtr m) {
+        material_ = std::move(m);
+        ownsMaterial_ = true;
+    }
+    bool hasOwnMaterial() const { return ownsMaterial_; }
+    int layer() const;
+
+    void describe(FieldList& f) override;
+    void onEnable() override;
+    void onDisable() override;
+
+private:
+    MaterialPtr material_;
+    bool ownsMaterial_ = false;
+};
+
+} // namespace engine

@@ -1,0 +1,515 @@
+#include "engine/render/Renderer.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/io/Files.h"
+#include "engine/render/Camera.h"
+#include "engine/render/GlBackend.h"
+#include "engine/render/GlScreenDraw.h"
+#include "engine/render/GpuRelease.h"
+#include "engine/render/LensFlare.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderRegistry.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/TexturePng.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+namespace engine {
+
+namespace {
+
+const char* modeName(RenderMode m) {
+    switch (m) {
+    case RenderMode::Windowed:
+        return "windowed";
+    case RenderMode::Headless:
+        return "headless";
+    case RenderMode::Null:
+        return "null";
+    }
+    return "null";
+}
+
+bool layerVisible(int cullingMask, int layer) {
+    return layer >= 0 && layer < 32 && ((static_cast<unsigned>(cullingMask) >> layer) & 1u);
+}
+
+/// The colour a camera clears its target to, if it clears colour at all.
+bool clearColorOf(const Camera& c, const RenderSettings& s, Color& out) {
+    if (c.clearFlags == CameraClearFlags::SolidColor) {
+        out = c.backgroundColor;
+        return true;
+    }
+    if (c.clearFlags == CameraClearFlags::Sky) {
+        out = s.skyHorizonColor;
+        return true;
+    }
+    return false;
+}
+
+std::uint8_t byteOf(float v) {
+    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
+
+} // namespace
+
+Renderer::Renderer(Runtime& rt) : rt_(rt), nullDraw_(std::make_unique<NullScreenDraw>()) {}
+
+Renderer::~Renderer() {
+    closeGpu();
+}
+
+Renderer& Renderer::create(Runtime& rt, const RendererDef& def) {
+    Renderer& r = rt.service<Renderer>();
+    r.open(def);
+    return r;
+}
+
+void Renderer::closeGpu() {
+    if (screenFbo_ || screenColor_ || screenDepth_)
+        gpu::releaseFramebuffer(screenFbo_, screenColor_, screenDepth_);
+    screenFbo_ = screenColor_ = screenDepth_ = 0;
+    screenDraw_.reset();
+    gl_ = nullptr;
+}
+
+bool Renderer::open(const RendererDef& def) {
+    width_ = std::max(def.width, 1);
+    height_ = std::max(def.height, 1);
+    Screen::setSize(width_, height_);
+    closeGpu();
+    mode_ = RenderMode::Null;
+    deviceInfo_.clear();
+    if (def.mode == RenderMode::Null)
+        return true;
+    std::string error;
+    GlBackend* gl = GlBackend::acquire(def.mode, width_, height_, def.title, error);
+    if (!gl) {
+        log::warning(std::string("Renderer: no ") + modeName(def.mode) + " graphics device (" +
+                     error + "); nothing is drawn");
+        return false;
+    }
+    if (!gl->createTarget(width_, height_, screenFbo_, screenColor_, screenDepth_)) {
+        log::error("Renderer: the screen framebuffer is incomplete");
+        closeGpu();
+        return false;
+    }
+    gl_ = gl;
+    screenDraw_ = std::make_unique<GlScreenDraw>();
+    mode_ = def.mode;
+    deviceInfo_ = gl->device().describe();
+    log::info("Renderer: " + deviceInfo_ + " at " + std::to_string(width_) + "x" +
+              std::to_string(height_));
+    return true;
+}
+
+void* Renderer::nativeWindow() const {
+    return gl_ ? gl_->device().nativeWindow() : nullptr;
+}
+
+void Renderer::addOverlay(OverlayDrawer& drawer) {
+    if (std::find(overlays_.begin(), overlays_.end(), &drawer) == overlays_.end())
+        overlays_.push_back(&drawer);
+}
+
+void Renderer::removeOverlay(OverlayDrawer& drawer) {
+    auto it = std::find(overlays_.begin(), overlays_.end(), &drawer);
+    if (it == overlays_.end())
+        return;
+    if (drawingOverlays_) {
+        *it = nullptr; // compacted after the overlay loop
+        overlaysDirty_ = true;
+    } else {
+        overlays_.erase(it);
+    }
+}
+
+void Renderer::collectCameras() {
+    cameras_.clear();
+    for (Camera* c : RenderRegistry<Camera>::list())
+        if (&c->runtime() == &rt_)
+            cameras_.push_back(c);
+    // Render-texture cameras first (their images may be shown by screen cameras), then by
+    // depth; equal keys keep registration order (insertion sort: stable, no allocation).
+    auto key = [](const Camera* c, int& group) {
+        group = c->targetTexture ? 0 : 1;
+        return c->depth;
+    };
+    for (std::size_t i = 1; i < cameras_.size(); ++i) {
+        Camera* c = cameras_[i];
+        int g;
+        const float d = key(c, g);
+        std::size_t j = i;
+        while (j > 0) {
+            int gp;
+            const float dp = key(cameras_[j - 1], gp);
+            if (gp < g || (gp == g && dp <= d))
+                break;
+            cameras_[j] = cameras_[j - 1];
+            --j;
+        }
+        cameras_[j] = c;
+    }
+}
+
+void Renderer::renderFrame() {
+    stats_ = {};
+    collectCameras();
+    if (!gl_) {
+        nullScreenColor_ = Color::black();
+        for (Camera* c : cameras_)
+            renderCameraNull(*c);
+        drawOverlays();
+        return;
+    }
+    GlState& st = gl_->state;
+    st.reset();
+    st.bindFramebuffer(screenFbo_);
+    st.setViewport(0, 0, width_, height_);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    for (Camera* c : cameras_)
+        renderCameraGpu(*c);
+    st.bindFramebuffer(screenFbo_);
+    drawOverlays();
+    gl_->device().present(screenFbo_, width_, height_);
+}
+
+void Renderer::drawOverlays() {
+    // Insertion sort by order keeps equal orders in registration order, without allocating.
+    for (std::size_t i = 1; i < overlays_.size(); ++i) {
+        OverlayDrawer* o = overlays_[i];
+        std::size_t j = i;
+        while (j > 0 && overlays_[j - 1]->overlayOrder() > o->overlayOrder()) {
+            overlays_[j] = overlays_[j - 1];
+            --j;
+        }
+        overlays_[j] = o;
+    }
+    ScreenDraw* draw = nullDraw_.get();
+    if (gl_) {
+        screenDraw_->begin(*gl_, width_, height_);
+        draw = screenDraw_.get();
+        const Camera* main = nullptr;
+        for (const Camera* c : cameras_)
+            if (!c->targetTexture && c->sceneObject().tag() == "MainCamera")
+                main = c;
+        if (main)
+            for (LensFlare* f : RenderRegistry<LensFlare>::list())
+                if (&f->runtime() == &rt_)
+                    f->drawFlare(*main, *draw, gl_->softDot());
+    } else {
+        nullDraw_->w = width_;
+        nullDraw_->h = height_;
+    }
+    drawingOverlays_ = true;
+    const std::size_t n = overlays_.size();
+    for (std::size_t i = 0; i < n; ++i)
+        if (overlays_[i])
+            overlays_[i]->drawOverlay(*draw);
+    drawingOverlays_ = false;
+    if (overlaysDirty_) {
+        overlays_.erase(std::remove(overlays_.begin(), overlays_.end(), nullptr), overlays_.end());
+        overlaysDirty_ = false;
+    }
+    if (gl_) {
+        screenDraw_->end();
+        stats_.overlayBatches = screenDraw_->batchCount();
+        stats_.drawCalls += screenDraw_->batchCount();
+    }
+}
+
+void Renderer::renderCamera(Camera& camera) {
+    if (gl_) {
+        renderCameraGpu(camera);
+        gl_->state.bindFramebuffer(screenFbo_);
+    } else {
+        renderCameraNull(camera);
+    }
+}
+
+void Renderer::renderCameraNull(Camera& camera) {
+    ++stats_.cameras;
+    Color c;
+    if (!clearColorOf(camera, settings_, c))
+        return;
+    if (camera.targetTexture)
+        camera.targetTexture->cpuColor = c;
+    else
+        nullScreenColor_ = c;
+}
+
+int Renderer::shaderKindOf(const Material& m) {
+    const std::string& s = m.shader();
+    if (s == "Standard")
+        return static_cast<int>(ShaderKind::Standard);
+    if (s == "Unlit/Color")
+        return static_cast<int>(ShaderKind::UnlitColor);
+    if (s == "Unlit/Texture")
+        return static_cast<int>(ShaderKind::UnlitTexture);
+    if (!warnedShaders_.count(s)) {
+        warnedShaders_.insert(s);
+        log::warning("Shader '" + s + "' is unknown; drawing with Standard");
+    }
+    return static_cast<int>(ShaderKind::Standard);
+}
+
+MeshProgram& Renderer::useMeshProgram(int kind) {
+    MeshProgram& p = gl_->meshProgram(static_cast<ShaderKind>(kind));
+    gl_->state.useProgram(p.id);
+    if (p.passStamp != passStamp_) {
+        p.passStamp = passStamp_;
+        glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, passViewProj_);
+        glUniform3f(p.cameraPos, passCameraPos_.x, passCameraPos_.y, passCameraPos_.z);
+        glUniform3f(p.lightDir, passLightDir_.x, passLightDir_.y, passLightDir_.z);
+        glUniform3f(p.lightColor, passLightColor_.r, passLightColor_.g, passLightColor_.b);
+        const Color a = settings_.ambientLight;
+        glUniform3f(p.ambient, a.r, a.g, a.b);
+        const Color f = settings_.fogColor;
+        glUniform3f(p.fogColor, f.r, f.g, f.b);
+        glUniform2f(p.fogRange, settings_.fogStartDistance, settings_.fogEndDistance);
+        glUniform1f(p.fogOn, settings_.fog ? 1.0f : 0.0f);
+    }
+    return p;
+}
+
+void Renderer::renderCameraGpu(Camera& camera) {
+    ++stats_.cameras;
+    GlState& st = gl_->state;
+    RenderTexture* target = camera.targetTexture.get();
+    int w = width_, h = height_;
+    if (target) {
+        gl_->ensureRenderTarget(*target);
+        if (!target->gpuFramebuffer)
+            return;
+        st.bindFramebuffer(target->gpuFramebuffer);
+        w = target->width();
+        h = target->height();
+    } else {
+        st.bindFramebuffer(screenFbo_);
+    }
+    st.setViewport(0, 0, w, h);
+    st.setScissor(false);
+    st.setDepth(true, true);
+
+    passCamera_ = &camera;
+    passStamp_ = gl_->nextPassStamp();
+    const glm::mat4 viewProj = camera.viewProjectionMatrix().m;
+    std::copy(glm::value_ptr(viewProj), glm::value_ptr(viewProj) + 16, passViewProj_);
+    passCameraPos_ = camera.transform().position();
+    passLightDir_ = {0, -1, 0};
+    passLightColor_ = Color::black();
+    for (Light* l : RenderRegistry<Light>::list())
+        if (&l->runtime() == &rt_) {
+            passLightDir_ = l->direction().normalized();
+            passLightColor_ = l->color * l->intensity;
+            break;
+        }
+
+    switch (camera.clearFlags) {
+    case CameraClearFlags::SolidColor: {
+        const Color c = camera.backgroundColor;
+        glClearColor(c.r, c.g, c.b, c.a);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        break;
+    }
+    case CameraClearFlags::Sky: {
+        st.setDepth(false, false);
+        st.setCull(false);
+        st.useProgram(gl_->sky.id);
+        const glm::mat4 inv = glm::inverse(viewProj);
+        glUniformMatrix4fv(gl_->sky.invViewProj, 1, GL_FALSE, glm::value_ptr(inv));
+        glUniform3f(gl_->sky.cameraPos, passCameraPos_.x, passCameraPos_.y, passCameraPos_.z);
+        const Color t = settings_.skyTopColor, hz = settings_.skyHorizonColor,
+                    g = settings_.skyGroundColor;
+        glUniform3f(gl_->sky.top, t.r, t.g, t.b);
+        glUniform3f(gl_->sky.horizon, hz.r, hz.g, hz.b);
+        glUniform3f(gl_->sky.ground, g.r, g.g, g.b);
+        st.bindVertexArray(0);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++stats_.drawCalls;
+        st.setDepth(true, true);
+        st.setCull(true);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        break;
+    }
+    case CameraClearFlags::Depth:
+        glClear(GL_DEPTH_BUFFER_BIT);
+        break;
+    case CameraClearFlags::Nothing:
+        break;
+    }
+
+    // Opaque meshes in registration order; see-through ones join the blended list.
+    transparent_.clear();
+    std::size_t sequence = 0;
+    const int mask = camera.cullingMask;
+    for (MeshRenderer* r : RenderRegistry<MeshRenderer>::list()) {
+        if (&r->runtime() != &rt_ || !r->mesh || !r->sharedMaterial() ||
+            !layerVisible(mask, r->layer()))
+            continue;
+        if (r->sharedMaterial()->color().a < 1.0f) {
+            const float d = Vector3::distance(r->transform().position(), passCameraPos_);
+            transparent_.push_back({0, r, 0, d, sequence++});
+            continue;
+        }
+        drawMeshItem(*r);
+    }
+    for (SpriteRenderer* s : RenderRegistry<SpriteRenderer>::list()) {
+        if (&s->runtime() != &rt_ || !s->sprite || !s->sprite->texture() ||
+            !layerVisible(mask, s->layer()))
+            continue;
+        const float d = Vector3::distance(s->transform().position(), passCameraPos_);
+        transparent_.push_back({1, s, s->sortingOrder, d, sequence++});
+    }
+    for (ParticleSystem* p : RenderRegistry<ParticleSystem>::list()) {
+        if (&p->runtime() != &rt_ || p->particleCount() == 0 ||
+            !layerVisible(mask, p->sceneObject().layer()))
+            continue;
+        const float d = Vector3::distance(p->transform().position(), passCameraPos_);
+        transparent_.push_back({2, p, 0, d, sequence++});
+    }
+    if (!transparent_.empty()) {
+        // Lower order first; within an order far to near; then the order they were found in.
+        std::sort(transparent_.begin(), transparent_.end(),
+                  [](const DrawItem& a, const DrawItem& b) {
+                      if (a.order != b.order)
+                          return a.order < b.order;
+                      if (a.distance != b.distance)
+                          return a.distance > b.distance;
+                      return a.sequence < b.sequence;
+                  });
+        st.setBlend(true);
+        st.setDepth(true, false);
+        for (const DrawItem& item : transparent_) {
+            if (item.kind == 0) {
+                st.setCull(true);
+                drawMeshItem(*static_cast<MeshRenderer*>(item.object));
+            } else if (item.kind == 1) {
+                st.setCull(false);
+                drawSpriteItem(*static_cast<SpriteRenderer*>(item.object));
+            } else {
+                st.setCull(false);
+                drawParticles(*static_cast<ParticleSystem*>(item.object), camera);
+            }
+        }
+        st.setBlend(false);
+        st.setDepth(true, true);
+        st.setCull(true);
+    }
+    passCamera_ = nullptr;
+}
+
+void Renderer::drawMeshItem(MeshRenderer& r) {
+    const Material& m = *r.sharedMaterial();
+    const int kind = shaderKindOf(m);
+    MeshProgram& p = useMeshProgram(kind);
+    if (!gl_->bindMesh(*r.mesh))
+        return;
+    const glm::mat4 model = r.transform().localToWorldMatrix().m;
+    const glm::mat3 normal = glm::inverseTranspose(glm::mat3(model));
+    glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(model));
+    glUniformMatrix3fv(p.normalMat, 1, GL_FALSE, glm::value_ptr(normal));
+    const Color c = m.color();
+    glUniform4f(p.color, c.r, c.g, c.b, c.a);
+    glUniform4f(p.uvTransform, m.tiling().x, m.tiling().y, 0, 0);
+    if (kind != static_cast<int>(ShaderKind::UnlitColor)) {
+        Texture* t = m.mainTexture().get();
+        gl_->state.bindTexture(0, gl_->texture(t), gl_->sampler(t, true));
+    }
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(r.mesh->gpuIndexCount), GL_UNSIGNED_INT,
+                   nullptr);
+    ++stats_.drawCalls;
+}
+
+void Renderer::drawSpriteItem(SpriteRenderer& s) {
+    const Sprite& sprite = *s.sprite;
+    Texture* tex = sprite.texture().get();
+    if (tex->width() <= 0 || tex->height() <= 0)
+        return;
+    MeshProgram& p = useMeshProgram(static_cast<int>(ShaderKind::UnlitTexture));
+    if (!gl_->bindMesh(gl_->unitQuad()))
+        return;
+    const Vector2 size = s.size();
+    const Vector2 pivot = sprite.pivot();
+    glm::mat4 model = s.transform().localToWorldMatrix().m;
+    model = glm::scale(model, glm::vec3(s.flipX ? -1.0f : 1.0f, s.flipY ? -1.0f : 1.0f, 1.0f));
+    model = glm::translate(model, glm::vec3(-pivot.x * size.x, -pivot.y * size.y, 0));
+    model = glm::scale(model, glm::vec3(size.x, size.y, 1));
+    const glm::mat3 normal(1.0f);
+    glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(model));
+    glUniformMatrix3fv(p.normalMat, 1, GL_FALSE, glm::value_ptr(normal));
+    glUniform4f(p.color, s.color.r, s.color.g, s.color.b, s.color.a);
+    const float tw = static_cast<float>(tex->width()), th = static_cast<float>(tex->height());
+    const Rect r = sprite.rect();
+    glUniform4f(p.uvTransform, r.width / tw, r.height / th, r.x / tw, r.y / th);
+    gl_->state.bindTexture(0, gl_->texture(tex), gl_->sampler(tex, false));
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(gl_->unitQuad().gpuIndexCount),
+                   GL_UNSIGNED_INT, nullptr);
+    ++stats_.drawCalls;
+}
+
+void Renderer::drawParticles(ParticleSystem& ps, const Camera& camera) {
+    const Vector3 right = camera.transform().right(), up = camera.transform().up();
+    particleVertices_.clear();
+    particleIndices_.clear();
+    for (const Particle& pt : ps.particles()) {
+        const Color c = ps.colorOf(pt);
+        const std::uint8_t r = byteOf(c.r), g = byteOf(c.g), b = byteOf(c.b), a = byteOf(c.a);
+        const Vector3 hr = right * (pt.size * 0.5f), hu = up * (pt.size * 0.5f);
+        const Vector3 corners[4] = {pt.position - hr - hu, pt.position + hr - hu,
+                                    pt.position + hr + hu, pt.position - hr + hu};
+        const float us[4] = {0, 1, 1, 0}, vs[4] = {0, 0, 1, 1};
+        const auto base = static_cast<std::uint32_t>(particleVertices_.size());
+        for (int i = 0; i < 4; ++i)
+            particleVertices_.push_back(
+                {corners[i].x, corners[i].y, corners[i].z, 0, 0, -1, us[i], vs[i], r, g, b, a});
+        for (std::uint32_t k : {0u, 2u, 1u, 0u, 3u, 2u})
+            particleIndices_.push_back(base + k);
+    }
+    MeshProgram& p = useMeshProgram(static_cast<int>(ShaderKind::UnlitTexture));
+    const glm::mat4 model(1.0f);
+    const glm::mat3 normal(1.0f);
+    glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(model));
+    glUniformMatrix3fv(p.normalMat, 1, GL_FALSE, glm::value_ptr(normal));
+    glUniform4f(p.color, 1, 1, 1, 1);
+    glUniform4f(p.uvTransform, 1, 1, 0, 0);
+    Texture* tex = ps.texture ? ps.texture.get() : gl_->softDot().get();
+    gl_->state.bindTexture(0, gl_->texture(tex), gl_->sampler(tex, false));
+    gl_->streamWorld(particleVertices_, particleIndices_);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(particleIndices_.size()), GL_UNSIGNED_INT,
+                   nullptr);
+    ++stats_.drawCalls;
+}
+
+void Renderer::finish() {
+    if (gl_)
+        glFinish();
+}
+
+TexturePtr Renderer::readScreen() {
+    auto t = std::make_shared<Texture>(width_, height_, TextureFormat::RGB24, "Screen");
+    if (gl_)
+        gl_->readPixels(screenFbo_, width_, height_, *t);
+    else
+        t->fill(nullScreenColor_);
+    return t;
+}
+
+bool Renderer::screenshot(const std::filesystem::path& path) {
+    TexturePtr t = readScreen();
+    if (!saveTexturePng(*t, path)) {
+        log::error("Screenshot could not be written to " + path.string());
+        return false;
+    }
+    return true;
+}
+
+} // namespace engine

@@ -1,0 +1,154 @@
+// The renderer service: owns the screen image and draws a frame. A frame renders every
+// enabled camera (those targeting render textures first, then those targeting the screen,
+// each group in depth order), then lens flares and the registered overlays (UI, ads) through
+// ScreenDraw, then presents (windowed). One drawing path serves the window and headless
+// modes (the screen is a framebuffer object of the screen size); the null mode has no GPU:
+// render textures are cleared to their camera's colour on the CPU and screenshots give the
+// clear colour. The app makes it with Renderer::create and calls renderFrame() after each step.
+#pragma once
+
+#include "engine/core/Screen.h"
+#include "engine/core/Service.h"
+#include "engine/render/GraphicsDevice.h"
+#include "engine/render/ScreenDraw.h"
+#include "engine/render/Texture.h"
+
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Runtime;
+class Camera;
+class GlBackend;
+class GlScreenDraw;
+class NullScreenDraw;
+class Material;
+class MeshRenderer;
+class SpriteRenderer;
+class ParticleSystem;
+struct MeshProgram;
+struct MeshVertex;
+
+struct RendererDef {
+    RenderMode mode = RenderMode::Null;
+    int width = 1280;
+    int height = 720;
+    std::string title = "Velqor Drive";
+};
+
+/// Per-scene look: fog, ambient light and the gradient sky of cameras that clear to "Sky".
+struct RenderSettings {
+    bool fog = false;
+    Color fogColor{0.6f, 0.65f, 0.7f, 1};
+    float fogStartDistance = 0;
+    float fogEndDistance = 300;
+    Color ambientLight{0.35f, 0.36f, 0.4f, 1};
+    Color skyTopColor{0.22f, 0.42f, 0.78f, 1};
+    Color skyHorizonColor{0.72f, 0.82f, 0.92f, 1};
+    Color skyGroundColor{0.36f, 0.34f, 0.32f, 1};
+};
+
+struct RenderStats {
+    int cameras = 0;
+    int drawCalls = 0;
+    int overlayBatches = 0;
+};
+
+class Renderer : public Service {
+public:
+    /// A null-mode renderer (what Runtime::service<Renderer>() makes); open() picks a GPU mode.
+    explicit Renderer(Runtime& rt);
+    ~Renderer() override;
+
+    /// The runtime's renderer, opened in `def.mode`. A GPU mode that cannot be had logs why
+    /// and leaves the renderer in null mode (returned either way; check mode()).
+    static Renderer& create(Runtime& rt, const RendererDef& def);
+    /// Switches to `def.mode` at `def.width` x `def.height` (also the game's Screen size).
+    /// False (logged) when the device cannot be made; the renderer then stays in null mode.
+    bool open(const RendererDef& def);
+
+    RenderMode mode() const { return mode_; }
+    bool hasGpu() const { return gl_ != nullptr; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    /// The device description ("EGL surfaceless: llvmpipe ..."), empty in null mode.
+    const std::string& deviceInfo() const { return deviceInfo_; }
+    /// The SDL window in windowed mode, else nullptr.
+    void* nativeWindow() const;
+
+    RenderSettings& settings() { return settings_; }
+
+    void addOverlay(OverlayDrawer& drawer);
+    void removeOverlay(OverlayDrawer& drawer);
+
+    /// Draws one frame (cameras, flares, overlays) and presents it.
+    void renderFrame();
+    /// Renders one camera into its target now (Camera::render()).
+    void renderCamera(Camera& camera);
+    /// Waits until the GPU has finished (benchmarks).
+    void finish();
+
+    /// The screen image (RGB24, rows bottom first).
+    TexturePtr readScreen();
+    /// Writes the screen image as a PNG at a full path (atomic replace). False (logged) on failure.
+    bool screenshot(const std::filesystem::path& path);
+
+    const RenderStats& stats() const { return stats_; }
+
+private:
+    struct DrawItem {
+        int kind; // 0 mesh, 1 sprite, 2 particles
+        void* object;
+        int order;
+        float distance;
+        std::size_t sequence;
+    };
+
+    void collectCameras();
+    void renderCameraGpu(Camera& camera);
+    void renderCameraNull(Camera& camera);
+    void drawOverlays();
+    void closeGpu();
+    int shaderKindOf(const Material& m);
+    MeshProgram& useMeshProgram(int kind);
+    void drawMeshItem(MeshRenderer& r);
+    void drawSpriteItem(SpriteRenderer& s);
+    void drawParticles(ParticleSystem& p, const Camera& camera);
+
+    Runtime& rt_;
+    RenderMode mode_ = RenderMode::Null;
+    int width_ = Screen::width();
+    int height_ = Screen::height();
+    std::string deviceInfo_;
+    RenderSettings settings_;
+    RenderStats stats_;
+
+    GlBackend* gl_ = nullptr;
+    unsigned screenFbo_ = 0, screenColor_ = 0, screenDepth_ = 0;
+    std::unique_ptr<GlScreenDraw> screenDraw_;
+    std::unique_ptr<NullScreenDraw> nullDraw_;
+    Color nullScreenColor_ = Color::black();
+
+    std::vector<OverlayDrawer*> overlays_;
+    bool overlaysDirty_ = false;
+    bool drawingOverlays_ = false;
+    std::vector<Camera*> cameras_;
+    std::vector<DrawItem> transparent_;
+    std::set<std::string> warnedShaders_;
+
+    // The camera pass being drawn.
+    std::uint64_t passStamp_ = 0;
+    const Camera* passCamera_ = nullptr;
+    float passViewProj_[16] = {};
+    Vector3 passCameraPos_;
+    Vector3 passLightDir_{0, -1, 0};
+    Color passLightColor_ = Color::black();
+    std::vector<MeshVertex> particleVertices_;
+    std::vector<std::uint32_t> particleIndices_;
+};
+
+} // namespace engine

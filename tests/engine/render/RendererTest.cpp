@@ -1,0 +1,312 @@
+// The renderer as the game uses it: scenes drawn by cameras into render textures and onto
+// the screen, read back as real pixels.
+#include "RenderTestScene.h"
+
+#include "engine/core/Log.h"
+#include "engine/io/Png.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/TexturePng.h"
+#include "support/TempDir.h"
+
+#include <cstdlib>
+
+namespace render_test {
+namespace {
+
+using GpuRender = GpuTest;
+
+TEST_F(GpuRender, LitBoxIsRedAtTheCentreAndTheBackdropGreyAtTheEdges) {
+    LitScene s = buildLitScene(rt);
+    renderer->renderFrame();
+    Texture image(1, 1);
+    s.target->readPixels(image);
+    ASSERT_EQ(image.width(), 128);
+    ASSERT_EQ(image.height(), 96);
+    if (const char* dump = std::getenv("VELQOR_RENDER_DUMP"))
+        saveTexturePng(image, dump);
+
+    const Color centre = image.getPixel(64, 48);
+    EXPECT_TRUE(isRed(centre)) << toString(centre);
+    for (auto [x, y] : {std::pair{2, 2}, {125, 2}, {2, 93}, {125, 93}})
+        EXPECT_TRUE(isGrey(image.getPixel(x, y)))
+            << x << "," << y << " " << toString(image.getPixel(x, y));
+
+    // Lit from the upper left and behind: the two visible faces of the turned box differ in
+    // brightness, and both are brighter than ambient alone.
+    const float ambientOnly = renderer->settings().ambientLight.r;
+    const float left = image.getPixel(56, 48).r, right = image.getPixel(72, 48).r;
+    EXPECT_GT(std::max(left, right), ambientOnly + 0.2f);
+    EXPECT_GT(std::abs(left - right), 0.05f);
+}
+
+TEST_F(GpuRender, ImageSurvivesPngEncodeAndDecode) {
+    LitScene s = buildLitScene(rt);
+    renderer->renderFrame();
+    Texture image(1, 1, TextureFormat::RGB24);
+    s.target->readPixels(image);
+
+    testing_support::TempDir dir;
+    ASSERT_TRUE(saveTexturePng(image, dir / "scene.png"));
+    TexturePtr back = loadTextureFile(dir / "scene.png");
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->name(), "scene");
+    EXPECT_EQ(back->width(), image.width());
+    EXPECT_EQ(back->height(), image.height());
+    EXPECT_EQ(back->format(), TextureFormat::RGB24);
+    EXPECT_EQ(back->pixels(), image.pixels());
+}
+
+TEST_F(GpuRender, CullingMaskHidesALayer) {
+    LitScene s = buildLitScene(rt);
+    s.box->sceneObject().setLayer(8);
+    s.camera->cullingMask = ~(1 << 8);
+    renderer->renderFrame();
+    Texture image(1, 1);
+    s.target->readPixels(image);
+    EXPECT_TRUE(isGrey(image.getPixel(64, 48))) << toString(image.getPixel(64, 48));
+
+    s.camera->cullingMask = 1 << 8; // only the box's layer: the backdrop goes
+    renderer->renderFrame();
+    s.target->readPixels(image);
+    EXPECT_TRUE(isRed(image.getPixel(64, 48)));
+    EXPECT_EQ(image.getPixel(2, 2), Color::blue());
+}
+
+TEST_F(GpuRender, OrthographicCameraShowsTrueSizes) {
+    LitScene s = buildLitScene(rt, 128, 128);
+    s.box->transform().setRotation(Quaternion::identity());
+    s.camera->orthographic = true;
+    s.camera->orthographicSize = 2; // 4 units over 128 pixels: the unit box is 32 pixels wide
+    renderer->renderFrame();
+    Texture image(1, 1);
+    s.target->readPixels(image);
+    for (int x : {49, 64, 78})
+        EXPECT_TRUE(isRed(image.getPixel(x, 64))) << x;
+    for (int x : {45, 83})
+        EXPECT_TRUE(isGrey(image.getPixel(x, 64))) << x;
+    // Perspective would shrink the box with distance; orthographic keeps it when moved away.
+    s.box->transform().setPosition({0, 0, 5});
+    renderer->renderFrame();
+    s.target->readPixels(image);
+    EXPECT_TRUE(isRed(image.getPixel(49, 64)));
+    EXPECT_TRUE(isRed(image.getPixel(78, 64)));
+}
+
+TEST_F(GpuRender, OwnMaterialCopyRecoloursOneRendererOnly) {
+    LitScene s = buildLitScene(rt);
+    s.box->transform().setRotation(Quaternion::identity());
+    s.box->transform().setPosition({-0.8f, 0, 3});
+    auto& twin = rt.createObject("Twin");
+    twin.transform().setPosition({0.8f, 0, 3});
+    auto& twinRenderer = twin.addComponent<MeshRenderer>(s.box->mesh, s.box->sharedMaterial());
+
+    s.box->material()->setColor(Color::green());
+    renderer->renderFrame();
+    Texture image(1, 1);
+    s.target->readPixels(image);
+    const Color left = image.getPixel(44, 48), right = image.getPixel(84, 48);
+    EXPECT_GT(left.g, 0.4f);
+    EXPECT_LT(left.r, 0.1f);
+    EXPECT_TRUE(isRed(right)) << toString(right);
+    EXPECT_EQ(twinRenderer.sharedMaterial()->color(), Color::red());
+}
+
+struct QuadOverlay : OverlayDrawer {
+    std::vector<ScreenQuad> quads;
+    int order = 0;
+    int overlayOrder() const override { return order; }
+    void drawOverlay(ScreenDraw& draw) override {
+        for (const auto& q : quads)
+            draw.drawQuad(q);
+    }
+};
+
+TEST_F(GpuRender, OverlayQuadsLandOnTheRightPixels) {
+    auto& camObj = rt.createObject("Camera");
+    camObj.addComponent<Camera>().backgroundColor = Color::black();
+
+    // A 2x2 texture: red bottom-left, green bottom-right, blue top-left, white top-right.
+    auto tex = std::make_shared<Texture>(2, 2, TextureFormat::RGBA32, "Corners");
+    tex->setPixel(0, 0, Color::red());
+    tex->setPixel(1, 0, Color::green());
+    tex->setPixel(0, 1, Color::blue());
+    tex->setPixel(1, 1, Color::white());
+    tex->apply();
+
+    QuadOverlay back, front;
+    back.quads.push_back({.rect = {10, 20, 30, 40}, .color = Color::green()});
+    // Clipped to its left half.
+    back.quads.push_back(
+        {.rect = {100, 10, 40, 20}, .color = Color::red(), .clip = {100, 10, 20, 20}});
+    // 40 wide, 10 tall, turned a quarter: 10 wide, 40 tall about its centre (70, 75).
+    back.quads.push_back({.rect = {50, 70, 40, 10}, .color = Color::white(), .rotationDeg = 90});
+    // Textured: each quarter of the quad shows one texel, origin bottom left.
+    back.quads.push_back({.rect = {10, 80, 20, 20}, .texture = tex});
+    // Half transparent over the green one, drawn by a later overlay.
+    front.order = 5;
+    front.quads.push_back({.rect = {10, 20, 10, 10}, .color = {1, 0, 0, 0.5f}});
+    renderer->addOverlay(front);
+    renderer->addOverlay(back);
+    renderer->renderFrame();
+    TexturePtr screen = renderer->readScreen();
+
+    struct Probe {
+        int x, y;
+        Color expected;
+    };
+    const Probe probes[] = {
+        {15, 35, Color::green()}, {35, 55, Color::green()}, {5, 25, Color::black()},
+        {15, 65, Color::black()}, {105, 15, Color::red()},  {125, 15, Color::black()},
+        {70, 58, Color::white()}, {70, 92, Color::white()}, {55, 75, Color::black()},
+        {14, 84, Color::red()},   {26, 84, Color::green()}, {14, 96, Color::blue()},
+        {26, 96, Color::white()},
+    };
+    for (const Probe& p : probes) {
+        const Color c = screen->getPixel(p.x, p.y);
+        EXPECT_NEAR(c.r, p.expected.r, 0.02f) << p.x << "," << p.y << " " << toString(c);
+        EXPECT_NEAR(c.g, p.expected.g, 0.02f) << p.x << "," << p.y << " " << toString(c);
+        EXPECT_NEAR(c.b, p.expected.b, 0.02f) << p.x << "," << p.y << " " << toString(c);
+    }
+    const Color blended = screen->getPixel(15, 25);
+    EXPECT_NEAR(blended.r, 0.5f, 0.03f);
+    EXPECT_NEAR(blended.g, 0.5f, 0.03f);
+
+    renderer->removeOverlay(front);
+    renderer->renderFrame();
+    EXPECT_EQ(renderer->readScreen()->getPixel(15, 25), Color::green());
+}
+
+TEST_F(GpuRender, DisabledCameraRendersOnlyOnDemand) {
+    LitScene s = buildLitScene(rt);
+    s.camera->setEnabled(false);
+    renderer->renderFrame();
+    Texture image(1, 1);
+    s.target->readPixels(image);
+    EXPECT_EQ(image.getPixel(64, 48), Color::clear()); // never drawn
+
+    s.camera->render();
+    s.target->readPixels(image);
+    EXPECT_TRUE(isRed(image.getPixel(64, 48)));
+    // A still image: moving the box changes nothing until the next render().
+    s.box->transform().setPosition({0, 10, 3});
+    renderer->renderFrame();
+    s.target->readPixels(image);
+    EXPECT_TRUE(isRed(image.getPixel(64, 48)));
+}
+
+TEST_F(GpuRender, RenderTextureShowsOnAMaterialAndInTheUiInTheSameFrame) {
+    // A feed camera (drawn first, being a render-texture camera) fills the image green; a
+    // screen camera shows it on a quad, and an overlay shows it too.
+    auto feed = std::make_shared<RenderTexture>(32, 32, "Feed");
+    auto& feedCam = rt.createObject("Feed Camera").addComponent<Camera>();
+    feedCam.backgroundColor = Color::green();
+    feedCam.targetTexture = feed;
+    feedCam.depth = 10; // depth orders within a group; render textures still come first
+
+    auto& screenCam = rt.createObject("Screen Camera").addComponent<Camera>();
+    screenCam.backgroundColor = Color::black();
+    auto& quadObj = rt.createObject("Monitor");
+    quadObj.transform().setPosition({0, 0, 2});
+    auto mat = std::make_shared<Material>("Unlit/Texture", Color::white());
+    mat->setMainTexture(feed);
+    quadObj.addComponent<MeshRenderer>(primitives::quad(), mat);
+    QuadOverlay ui;
+    ui.quads.push_back({.rect = {0, 0, 10, 10}, .texture = feed});
+    renderer->addOverlay(ui);
+
+    renderer->renderFrame();
+    TexturePtr screen = renderer->readScreen();
+    EXPECT_EQ(screen->getPixel(80, 60), Color::green());
+    EXPECT_EQ(screen->getPixel(5, 5), Color::green());
+    EXPECT_EQ(screen->getPixel(150, 110), Color::black());
+}
+
+TEST_F(GpuRender, SpritesLandWhereAnOrthographicCameraLooksAndMirror) {
+    auto target = std::make_shared<RenderTexture>(64, 64, "Canvas");
+    auto& cam = rt.createObject("Canvas Camera").addComponent<Camera>();
+    cam.orthographic = true;
+    cam.orthographicSize = 1; // 2 units over 64 pixels
+    cam.backgroundColor = Color::black();
+    cam.targetTexture = target;
+
+    auto tex = std::make_shared<Texture>(2, 2, TextureFormat::RGBA32, "Corners");
+    tex->setPixel(0, 0, Color::red());
+    tex->setPixel(1, 0, Color::green());
+    tex->setPixel(0, 1, Color::blue());
+    tex->setPixel(1, 1, Color::white());
+    tex->apply();
+    auto sprite = Sprite::fromTexture(tex);
+    sprite->setPixelsPerUnit(2); // one unit square
+    auto& stamp = rt.createObject("Stamp");
+    stamp.transform().setPosition({0.5f, 0.5f, 1}); // covers pixels 32..64 both ways
+    auto& sr = stamp.addComponent<SpriteRenderer>();
+    sr.sprite = sprite;
+
+    struct Probe {
+        bool flip;
+        int x, y;
+        Color expected;
+    };
+    const Probe probes[] = {{false, 40, 40, Color::red()},  {false, 56, 40, Color::green()},
+                            {false, 40, 56, Color::blue()}, {false, 20, 20, Color::black()},
+                            {true, 40, 40, Color::green()}, {true, 56, 56, Color::blue()}};
+    for (const Probe& p : probes) {
+        sr.flipX = p.flip;
+        renderer->renderFrame();
+        Texture image(1, 1);
+        target->readPixels(image);
+        // Texels are filtered: each quadrant's centre is its colour within a little bleed.
+        const Color c = image.getPixel(p.x, p.y);
+        EXPECT_LT(std::abs(c.r - p.expected.r) + std::abs(c.g - p.expected.g) +
+                      std::abs(c.b - p.expected.b),
+                  0.2f)
+            << p.flip << " " << p.x << "," << p.y << " " << toString(c);
+    }
+}
+
+TEST_F(GpuRender, UnknownShaderDrawsAsStandardWithOneWarning) {
+    LitScene s = buildLitScene(rt);
+    s.box->sharedMaterial()->setShader("Legacy/Bumped");
+    LogCapture log;
+    renderer->renderFrame();
+    renderer->renderFrame();
+    EXPECT_EQ(log.count("Legacy/Bumped"), 1u);
+    Texture image(1, 1);
+    s.target->readPixels(image);
+    EXPECT_TRUE(isRed(image.getPixel(64, 48)));
+}
+
+TEST(NullRender, RenderTexturesAndScreenshotsGiveTheClearColour) {
+    Runtime rt;
+    Renderer& renderer = Renderer::create(rt, {RenderMode::Null, 64, 32});
+    EXPECT_FALSE(renderer.hasGpu());
+    LitScene s = buildLitScene(rt, 16, 8);
+    s.camera->backgroundColor = Color(0.2f, 0.4f, 0.6f, 1);
+    auto& screenCam = rt.createObject("Screen Camera").addComponent<Camera>();
+    screenCam.backgroundColor = Color::green();
+    struct Counting : OverlayDrawer {
+        int calls = 0, w = 0, h = 0;
+        void drawOverlay(ScreenDraw& d) override { ++calls, w = d.width(), h = d.height(); }
+    } counting;
+    renderer.addOverlay(counting);
+
+    renderer.renderFrame();
+    Texture image(1, 1, TextureFormat::RGB24);
+    s.target->readPixels(image);
+    EXPECT_EQ(image.width(), 16);
+    EXPECT_EQ(image.getPixel(3, 5), Color::rgba8(51, 102, 153));
+    EXPECT_EQ(renderer.readScreen()->getPixel(10, 10), Color::green());
+    EXPECT_EQ(counting.calls, 1);
+    EXPECT_EQ(counting.w, 64);
+    EXPECT_EQ(counting.h, 32);
+
+    testing_support::TempDir dir;
+    ASSERT_TRUE(renderer.screenshot(dir / "shot.png"));
+    TexturePtr shot = loadTextureFile(dir / "shot.png");
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(shot->width(), 64);
+    EXPECT_EQ(shot->getPixel(63, 31), Color::green());
+}
+
+} // namespace
+} // namespace render_test
