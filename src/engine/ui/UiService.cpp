@@ -1,0 +1,238 @@
+#include "engine/ui/UiService.h"
+
+#include "engine/core/Runtime.h"
+#include "engine/input/Input.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+enum Phase { kBegan, kMoved, kEnded, kCanceled };
+}
+
+UiService::UiService(Runtime& runtime) : runtime_(runtime) {
+    // Made now, not from inside a frame's service calls, so the frame's list stays put.
+    runtime_.service<Input>();
+    registerOverlay();
+}
+
+// The renderer is left alone here: services go away only with the runtime, after its last
+// frame, and the renderer never calls an overlay outside a frame.
+UiService::~UiService() = default;
+
+void UiService::registerOverlay() {
+    if (registered_)
+        return;
+    if (Renderer* r = runtime_.findService<Renderer>()) {
+        r->addOverlay(*this);
+        registered_ = true;
+    }
+}
+
+// --- layout and drawing ----------------------------------------------------------------
+
+void UiService::visit(SceneObject& object, const UiGeometry& parent, float alpha, bool blocks,
+                      std::vector<ScreenQuad>* quads, std::vector<HitTarget>* hits) {
+    if (!object.activeSelf())
+        return;
+    UiGeometry g = parent;
+    Selectable* control = nullptr;
+    for (const auto& c : object.components()) {
+        if (c->destroyed())
+            continue;
+        if (auto* rt = dynamic_cast<RectTransform*>(c.get()))
+            g = rt->layout(parent);
+        else if (auto* group = dynamic_cast<CanvasGroup*>(c.get()); group && group->enabled()) {
+            alpha *= group->alpha;
+            blocks = blocks && group->blocksRaycasts;
+        } else if (auto* s = dynamic_cast<Selectable*>(c.get()); s && s->enabled() && !control)
+            control = s;
+    }
+    if (auto* canvas = object.getComponent<Canvas>(); canvas && canvas->isRootCanvas())
+        g = canvas->rootGeometry();
+
+    Color tint = control ? control->tint() : Color::white();
+    tint.a *= alpha;
+    for (const auto& c : object.components()) {
+        auto* graphic = dynamic_cast<Graphic*>(c.get());
+        if (!graphic || !graphic->enabled() || graphic->destroyed())
+            continue;
+        if (quads && tint.a > 0)
+            graphic->populate(g, tint, *quads);
+        if (hits && blocks && graphic->raycastTarget)
+            hits->push_back({Ref<Graphic>(graphic), g});
+    }
+    for (const auto& child : object.children())
+        if (!child->destroyed())
+            visit(*child, g, alpha, blocks, quads, hits);
+}
+
+void UiService::collect(std::vector<ScreenQuad>* quads, std::vector<HitTarget>* hits) {
+    std::vector<Canvas*> roots;
+    for (Canvas* c : runtime_.findObjectsOfType<Canvas>())
+        if (c->isRootCanvas())
+            roots.push_back(c);
+    std::stable_sort(roots.begin(), roots.end(),
+                     [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    for (Canvas* c : roots)
+        visit(c->sceneObject(), c->rootGeometry(), 1.0f, true, quads, hits);
+}
+
+void UiService::buildDrawList(std::vector<ScreenQuad>& out) {
+    collect(&out, nullptr);
+}
+
+std::vector<ScreenQuad> UiService::drawList() {
+    std::vector<ScreenQuad> out;
+    buildDrawList(out);
+    return out;
+}
+
+void UiService::drawOverlay(ScreenDraw& draw) {
+    quads_.clear();
+    collect(&quads_, nullptr);
+    for (const auto& q : quads_)
+        draw.drawQuad(q);
+}
+
+// --- hits ------------------------------------------------------------------------------
+
+Graphic* UiService::hitAt(Vector2 p) const {
+    for (auto it = hits_.rbegin(); it != hits_.rend(); ++it)
+        if (Graphic* g = it->graphic.get(); g && it->geometry.contains(p))
+            return g;
+    return nullptr;
+}
+
+Graphic* UiService::raycast(Vector2 screenPoint) {
+    hits_.clear();
+    collect(nullptr, &hits_);
+    return hitAt(screenPoint);
+}
+
+Selectable* UiService::handlerFor(Graphic* g) const {
+    if (!g)
+        return nullptr;
+    for (SceneObject* o = &g->sceneObject(); o; o = o->parent())
+        for (const auto& c : o->components())
+            if (auto* s = dynamic_cast<Selectable*>(c.get()); s && s->enabled() && !s->destroyed())
+                return s;
+    return nullptr;
+}
+
+bool UiService::isPointerOverUi(int touchId) const {
+    for (const auto& o : touchOver_)
+        if (o.pointerId == touchId)
+            return o.over;
+    return false;
+}
+
+SceneObject* UiService::currentPressed() const {
+    return currentPressed_.get();
+}
+
+void UiService::setCurrentPressed(SceneObject* object) {
+    SceneObject* previous = currentPressed_.get();
+    if (previous && previous != object)
+        for (const auto& c : previous->components())
+            if (auto* s = dynamic_cast<Selectable*>(c.get()))
+                s->onDeselect();
+    currentPressed_.reset(object);
+}
+
+// --- pointer events --------------------------------------------------------------------
+
+void UiService::pointerEvent(int id, int phase, Vector2 pos) {
+    auto find = [&]() {
+        return std::find_if(presses_.begin(), presses_.end(),
+                            [&](const Press& p) { return p.pointerId == id; });
+    };
+    if (phase == kBegan) {
+        if (find() != presses_.end())
+            return;
+        Selectable* target = handlerFor(hitAt(pos));
+        if (target && target->isInteractable()) {
+            setCurrentPressed(&target->sceneObject());
+            presses_.push_back({id, Ref<Selectable>(target), pos, pos, true});
+            PointerEvent e{id, pos, pos, {0, 0}};
+            target->pointerDown(e);
+        } else {
+            setCurrentPressed(nullptr);
+        }
+        return;
+    }
+    auto it = find();
+    if (it == presses_.end())
+        return;
+    it->seen = true;
+    Selectable* target = it->target.get();
+    PointerEvent e{id, pos, it->pressPosition, pos - it->lastPosition};
+    it->lastPosition = pos;
+    if (phase == kMoved) {
+        if (target && (e.delta.x != 0 || e.delta.y != 0) && target->isInteractable())
+            target->onDrag(e);
+        return;
+    }
+    presses_.erase(it);
+    if (!target)
+        return;
+    target->pointerUp(e);
+    if (phase == kEnded && target->isInteractable() && handlerFor(hitAt(pos)) == target)
+        target->onPointerClick(e);
+}
+
+void UiService::beginFrame() {
+    registerOverlay();
+    hits_.clear();
+    collect(nullptr, &hits_);
+
+    Input& in = runtime_.service<Input>();
+    touchOver_.clear();
+    for (auto& p : presses_)
+        p.seen = false;
+    for (const Touch& t : in.touches()) {
+        touchOver_.push_back({t.fingerId, hitAt(t.position) != nullptr});
+        int phase = t.phase == TouchPhase::Began      ? kBegan
+                    : t.phase == TouchPhase::Ended    ? kEnded
+                    : t.phase == TouchPhase::Canceled ? kCanceled
+                                                      : kMoved;
+        pointerEvent(t.fingerId, phase, t.position);
+    }
+    if (!in.mouseActsAsTouch()) {
+        // The mouse as a pointer of its own, id -1.
+        Vector2 m = in.mousePosition();
+        if (in.getMouseButtonDown(0))
+            pointerEvent(-1, kBegan, m);
+        else if (in.getMouseButtonUp(0))
+            pointerEvent(-1, kEnded, m);
+        else if (in.getMouseButton(0))
+            pointerEvent(-1, kMoved, m);
+    }
+    pointerOver_ = hitAt(in.mousePosition()) != nullptr;
+
+    // Presses whose finger is gone, or whose control was hidden or disabled, end without
+    // a click.
+    for (std::size_t i = 0; i < presses_.size();) {
+        Press& p = presses_[i];
+        Selectable* target = p.target.get();
+        bool alive = target && target->isInteractable();
+        bool stillDown = p.seen || p.pointerId == -1;
+        if (alive && stillDown) {
+            ++i;
+            continue;
+        }
+        PointerEvent e{p.pointerId, p.lastPosition, p.pressPosition, {0, 0}};
+        presses_.erase(presses_.begin() + static_cast<std::ptrdiff_t>(i));
+        if (target)
+            target->pointerUp(e);
+    }
+}
+
+} // namespace engine

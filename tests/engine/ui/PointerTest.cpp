@@ -1,0 +1,91 @@
+#include "UiFixture.h"
+
+#include "engine/ui/CanvasGroup.h"
+
+using namespace engine;
+
+namespace {
+struct Pointer : UiFixture {
+    std::vector<std::string> clicks;
+    Button& make(SceneObject& parent, const std::string& name, Vector2 pos) {
+        Button& b = ui::button(parent, name, name, {.position = pos, .size = {200, 100}});
+        b.addListener([this](Button& x) { clicks.push_back(x.sceneObject().name()); });
+        return b;
+    }
+};
+} // namespace
+
+TEST_F(Pointer, TapPressesTheTopmostButtonUnderIt) {
+    Button& a = make(canvas(), "A", {0, 0});
+    make(canvas(), "B", {50, 0}); // overlaps A's right half, drawn later: on top
+    tap({700, 360});
+    tap({560, 360}); // only A there
+    EXPECT_EQ(clicks, (std::vector<std::string>{"B", "A"}));
+
+    a.transform().setSiblingIndex(1); // A now drawn last
+    clicks.clear();
+    tap({700, 360});
+    EXPECT_EQ(clicks, (std::vector<std::string>{"A"}));
+
+    // A canvas with a higher sorting order is on top whatever the creation order.
+    SceneObject& front = ui::canvas(rt, "Front", {1280, 720}, 0.5f, 5);
+    SceneObject& back = ui::canvas(rt, "Back", {1280, 720}, 0.5f, -5);
+    make(front, "F", {0, 0});
+    make(back, "K", {0, 0});
+    clicks.clear();
+    tap({640, 360});
+    EXPECT_EQ(clicks, (std::vector<std::string>{"F"}));
+}
+
+TEST_F(Pointer, RaycastTargetsDecideWhatBlocksThePointer) {
+    make(canvas(), "Under", {0, 0});
+    Image& cover = ui::image(canvas(), "Cover", {.stretch = true}, Color(0, 0, 0, 0.5f));
+    tap({640, 360});
+    EXPECT_TRUE(clicks.empty()); // a plain image on top catches the press
+
+    cover.raycastTarget = false;
+    tap({640, 360});
+    EXPECT_EQ(clicks.size(), 1u);
+
+    cover.raycastTarget = true;
+    cover.sceneObject().addComponent<CanvasGroup>().blocksRaycasts = false;
+    tap({640, 360});
+    EXPECT_EQ(clicks.size(), 2u);
+}
+
+TEST_F(Pointer, PointerOverUiFollowsTouchesAndThePointer) {
+    ui::image(canvas(), "Panel", {.anchor = {0, 0}, .position = {100, 100}, .size = {200, 200}});
+    press({100, 100}, 0);
+    EXPECT_TRUE(ui().isPointerOverUi(0));
+    EXPECT_TRUE(ui().isPointerOverUi()); // finger 0 is the pointer
+    EXPECT_FALSE(ui().isPointerOverUi(1));
+
+    input().feedTouch(1, TouchPhase::Began, {900, 500});
+    moveTo({600, 600}, 0);
+    EXPECT_FALSE(ui().isPointerOverUi(0));
+    EXPECT_FALSE(ui().isPointerOverUi(1));
+    release({600, 600}, 0);
+    release({900, 500}, 1);
+
+    // Hidden canvases are not there for the pointer.
+    input().feedPointer({100, 100});
+    step();
+    EXPECT_TRUE(ui().isPointerOverUi());
+    canvas().setActive(false);
+    step();
+    EXPECT_FALSE(ui().isPointerOverUi());
+}
+
+TEST_F(Pointer, DrawListIsInHierarchyOrderWithCanvasesBySortingOrder) {
+    ui::image(canvas(), "Red", {.size = {10, 10}}, Color::red());
+    ui::image(canvas(), "Green", {.size = {10, 10}}, Color::green());
+    SceneObject& under = ui::canvas(rt, "Under", {1280, 720}, 0.5f, -1);
+    ui::image(under, "Blue", {.size = {10, 10}}, Color::blue());
+
+    auto quads = ui().drawList();
+    ASSERT_EQ(quads.size(), 3u);
+    EXPECT_EQ(quads[0].color, Color::blue());
+    EXPECT_EQ(quads[1].color, Color::red());
+    EXPECT_EQ(quads[2].color, Color::green());
+    expectRect(quads[1].rect, {635, 355, 10, 10});
+}
