@@ -1,0 +1,26 @@
+// The game's command-line flags.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace app {
+
+struct AppOptions {
+    bool headless = false;         // no window; forced when there is no display
+    bool noRender = false;         // skip GL entirely (pure logic)
+    std::string dataDir;           // persistent data folder; default SDL's pref path
+    std::string settings;          // settings file; default assets/settings.toml
+    std::string scene;             // first scene; default "Characters"
+    std::string script;            // scenario file for the script driver
+    std::string screenshot;        // screenshot written when the run ends
+    std::string ads = "simulated"; // ad service: simulated | scripted
+    int fps = 60;                  // fixed frame rate of headless and scripted runs
+    std::uint32_t seed = 12345;
+    long frames = -1;    // stop after this many frames
+    double seconds = -1; // stop after this much game time
+    int width = 1280;
+    int height = 720;
+};
+
+} // namespace app

@@ -1,0 +1,100 @@
+#include "app/PrefsCommand.h"
+
+#include "engine/io/StoredPrefs.h"
+
+#include <charconv>
+#include <cstdint>
+
+namespace app {
+
+using engine::StoredPrefs;
+
+namespace {
+
+bool toInt(const std::string& s, std::int32_t& out) {
+    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+bool toFloat(const std::string& s, float& out) {
+    try {
+        std::size_t used = 0;
+        out = std::stof(s, &used);
+        return used == s.size();
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace
+
+int runPrefsCommand(const PrefsRequest& r, std::ostream& out, std::ostream& err) {
+    const std::string& a = r.action;
+    if (a == "list") {
+        for (const auto& e : StoredPrefs::entries())
+            out << e.key << "\t" << engine::kindName(engine::kindOf(e.value)) << "\t"
+                << engine::valueText(e.value) << "\n";
+        return 0;
+    }
+    if (r.key.empty()) {
+        err << "prefs " << a << ": a KEY is needed\n";
+        return 2;
+    }
+    if (a == "get") {
+        for (const auto& e : StoredPrefs::entries())
+            if (e.key == r.key) {
+                out << engine::valueText(e.value) << "\n";
+                return 0;
+            }
+        err << "no key '" << r.key << "'\n";
+        return 1;
+    }
+    if (a == "get-int-array") {
+        bool first = true;
+        for (std::int32_t v : StoredPrefs::GetIntArray(r.key)) {
+            out << (first ? "" : " ") << v;
+            first = false;
+        }
+        out << "\n";
+        return 0;
+    }
+    if (a == "set-int-array") {
+        std::vector<std::int32_t> values;
+        for (const auto& s : r.values) {
+            std::int32_t v;
+            if (!toInt(s, v)) {
+                err << "not an int: '" << s << "'\n";
+                return 2;
+            }
+            values.push_back(v);
+        }
+        return StoredPrefs::SetIntArray(r.key, values) ? 0 : 1;
+    }
+    if (r.values.size() != 1) {
+        err << "prefs " << a << " KEY VALUE: one VALUE is needed\n";
+        return 2;
+    }
+    const std::string& v = r.values[0];
+    if (a == "set-int") {
+        std::int32_t x;
+        if (!toInt(v, x)) {
+            err << "not an int: '" << v << "'\n";
+            return 2;
+        }
+        return StoredPrefs::SetInt(r.key, x) ? 0 : 1;
+    }
+    if (a == "set-float") {
+        float x;
+        if (!toFloat(v, x)) {
+            err << "not a float: '" << v << "'\n";
+            return 2;
+        }
+        return StoredPrefs::SetFloat(r.key, x) ? 0 : 1;
+    }
+    if (a == "set-string")
+        return StoredPrefs::SetString(r.key, v) ? 0 : 1;
+    err << "unknown prefs action '" << a << "'\n";
+    return 2;
+}
+
+} // namespace app

@@ -1,0 +1,67 @@
+// velqor: the game, and `velqor prefs ...` for looking inside the stored preferences.
+#include "app/AppOptions.h"
+#include "app/GameApp.h"
+#include "app/PrefsCommand.h"
+
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+
+int main(int argc, char** argv) {
+    CLI::App cli{"Velqor Drive: a driving-and-walking sandbox"};
+    cli.set_version_flag("--version", "Velqor Drive 0.1.0");
+    app::AppOptions o;
+    std::string size;
+    cli.add_flag("--headless", o.headless,
+                 "Run without a window (offscreen); automatic without a display");
+    cli.add_flag("--no-render", o.noRender, "Skip rendering entirely (pure game logic)");
+    cli.add_option("--data-dir", o.dataDir,
+                   "Persistent data folder (default: the platform's pref path)");
+    cli.add_option("--settings", o.settings, "Settings file (default: assets/settings.toml)");
+    cli.add_option("--scene", o.scene, "Scene to start in (default: Characters)");
+    cli.add_option("--script", o.script, "Scenario file to play headless with the script driver");
+    cli.add_option("--screenshot", o.screenshot, "Write a screenshot (PNG) when the run ends");
+    cli.add_option("--fps", o.fps, "Fixed frame rate of headless and scripted runs")
+        ->check(CLI::Range(1, 1000));
+    cli.add_option("--seed", o.seed, "Random seed");
+    cli.add_option("--frames", o.frames, "Stop after N frames");
+    cli.add_option("--seconds", o.seconds, "Stop after S seconds of game time");
+    cli.add_option("--size", size, "Screen size WxH in pixels (default 1280x720)");
+    cli.add_option("--ads", o.ads, "Ad service: simulated or scripted")
+        ->check(CLI::IsMember({"simulated", "scripted"}));
+
+    app::PrefsRequest prefs;
+    CLI::App* prefsCmd =
+        cli.add_subcommand("prefs", "Look inside the stored preferences of the data folder");
+    prefsCmd
+        ->add_option(
+            "action", prefs.action,
+            "list | get | set-int | set-float | set-string | set-int-array | get-int-array")
+        ->required()
+        ->check(CLI::IsMember({"list", "get", "set-int", "set-float", "set-string", "set-int-array",
+                               "get-int-array"}));
+    prefsCmd->add_option("key", prefs.key, "The key");
+    prefsCmd->add_option("values", prefs.values, "Value(s)");
+    prefsCmd->add_option("--data-dir", o.dataDir,
+                         "Persistent data folder (default: the platform's pref path)");
+
+    CLI11_PARSE(cli, argc, argv);
+
+    if (!size.empty()) {
+        int w = 0, h = 0;
+        if (std::sscanf(size.c_str(), "%dx%d", &w, &h) != 2 || w < 16 || h < 16 || w > 8192 ||
+            h > 8192) {
+            std::cerr << "--size must be WxH, for example 1280x720\n";
+            return 2;
+        }
+        o.width = w;
+        o.height = h;
+    }
+    if (*prefsCmd) {
+        if (!app::openStore(o))
+            return 1;
+        return app::runPrefsCommand(prefs, std::cout, std::cerr);
+    }
+    app::GameApp game(o);
+    return game.run();
+}

@@ -1,0 +1,63 @@
+#include "content/SceneKit.h"
+
+#include "engine/core/Runtime.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "game/frame/BlackScreen.h"
+
+namespace content {
+
+using namespace engine;
+
+Camera& addMainCamera(Scene& scene, Vector3 position, Vector3 eulerDeg, Color background,
+                      const std::string& name) {
+    SceneObject& o = scene.create(name);
+    o.setTag("MainCamera");
+    o.transform().setPosition(position);
+    o.transform().setEulerAngles(eulerDeg);
+    Camera& cam = o.addComponent<Camera>();
+    cam.backgroundColor = background;
+    return cam;
+}
+
+SceneObject& addSun(Scene& scene, Vector3 eulerDeg, Color color, float intensity) {
+    SceneObject& o = scene.create("Sun");
+    o.transform().setEulerAngles(eulerDeg);
+    Light& light = o.addComponent<Light>();
+    light.color = color;
+    light.intensity = intensity;
+    return o;
+}
+
+SceneObject& addCanvas(Scene& scene, const std::string& name, int sortingOrder) {
+    SceneObject& o = scene.create(name);
+    Canvas& c = o.addComponent<Canvas>();
+    c.sortingOrder = sortingOrder;
+    return o;
+}
+
+namespace {
+SceneObject& addFade(SceneObject& canvas, const char* name, bool reverse, bool active) {
+    SceneObject& o = canvas.createChild(name);
+    o.addComponent<RectTransform>().fillParent();
+    Image& img = o.addComponent<Image>();
+    img.color = Color(0, 0, 0, reverse ? 1.0f : 0.0f);
+    img.raycastTarget = false;
+    o.addComponent<game::BlackScreen>().reverse = reverse;
+    o.setActive(active);
+    return o;
+}
+} // namespace
+
+SceneObject& addFadeObjects(Scene& scene, bool withFadeOut) {
+    SceneObject& canvas = addCanvas(scene, "FadeCanvas", 1000);
+    SceneObject& in = addFade(canvas, "FadeIn", true, true);
+    if (!withFadeOut)
+        return in;
+    return addFade(canvas, "FadeOut", false, false);
+}
+
+} // namespace content

@@ -1,0 +1,27 @@
+// The deployment settings asset: store link, ad unit ids and the studio server, read once from
+// a TOML file and shared read-only by the components that need them.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace game {
+
+struct Settings {
+    std::string OyunURL;        // this game's store page (the menu's rate button)
+    std::string BannerID;       // banner ad unit id
+    std::string InterstitialID; // interstitial ad unit id
+    std::string VideoID;        // rewarded-video ad unit id
+    std::string OneSignalKey;   // push-notification key: kept in the file only, never logged
+    std::string GamesListUrl;   // the studio server's games list
+    std::string ProductName;    // this game's own name in that list
+
+    /// Reads the file. Missing fields stay empty (with a warning); unknown keys are ignored
+    /// (with a warning). Returns nothing and sets *error when the file is missing, is not
+    /// TOML, or a field is not a string.
+    static std::optional<Settings> load(const std::filesystem::path& path,
+                                        std::string* error = nullptr);
+};
+
+} // namespace game

@@ -1,0 +1,142 @@
+// The script driver: commands act on the running game, checks report what they saw.
+#include "app/ScriptDriver.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/io/DataFolder.h"
+#include "engine/io/StoredPrefs.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+using namespace engine;
+
+namespace {
+
+class Counter : public Component {
+    VQ_COMPONENT(Counter)
+public:
+    int count = 0;
+    std::string label = "start";
+    static inline int total = 0;
+    void onUpdate() override {
+        ++count;
+        ++total;
+    }
+    void describe(FieldList& f) override {
+        f.add("count", count);
+        f.add("label", label);
+    }
+};
+
+struct ScriptDriverTest : ::testing::Test {
+    testing_support::TempDir dir;
+    StoredPrefs::Scope prefs{dir.path()};
+    Runtime rt;
+    std::ostringstream out;
+    app::ScriptDriver driver{rt, 1.0f / 60, out};
+
+    ScriptDriverTest() {
+        DataFolder::set(dir.path());
+        ClassFields::instance().registerClass("Counter",
+                                              [](FieldList& f) { f.add("total", Counter::total); });
+        rt.registerScene("Garage", 1, [](Scene& s) {
+            SceneObject& hud = s.create("Hud");
+            hud.createChild("Paint").setActive(false);
+            SceneObject& car = s.create("Roadster");
+            car.setTag("PlayerCar");
+            car.transform().setPosition({1, 2, 3});
+            car.addComponent<Counter>();
+        });
+        rt.loadSceneNow("Garage");
+        Counter::total = 0;
+    }
+    ~ScriptDriverTest() override { DataFolder::clear(); }
+};
+
+TEST_F(ScriptDriverTest, PassingScriptCountsItsChecks) {
+    StoredPrefs::SetInt("selectedChar", 2);
+    log::info("No Internet!!");
+    int code = driver.runText(R"(# a comment line
+frames 3
+expect scene Garage
+expect field Roadster Counter.count 3
+wait 0.5            # 30 more frames
+expect field Roadster Counter.count 33
+expect static Counter.total 33
+expect active Hud/Paint false
+activate Hud/Paint true
+expect active Paint true
+expect near Roadster 1 2 3 0.01
+place Roadster 5 0 0
+expect near tag:PlayerCar 5 0 0 0.01
+set field Roadster Counter.label "two words"
+expect field Roadster Counter.label "two words"
+set static Counter.total 7
+expect static Counter.total 7
+expect count-tag PlayerCar 1
+expect pref int selectedChar 2
+expect pref absent CharacterSelected
+expect file nothing.png absent
+expect log "No Internet!!"
+expect nolog "Corrupt preference file for "
+)");
+    EXPECT_EQ(code, 0) << out.str();
+    EXPECT_EQ(driver.failed(), 0);
+    EXPECT_EQ(driver.passed(), 16);
+    EXPECT_NE(out.str().find("16 passed, 0 failed"), std::string::npos);
+}
+
+TEST_F(ScriptDriverTest, FailedChecksPrintTheLineAndWhatWasSeen) {
+    struct Case {
+        const char* line;
+        const char* seen;
+    };
+    const Case cases[] = {
+        {"expect scene City", "seen scene 'Garage'"},
+        {"expect active Hud/Paint true", "seen active false"},
+        {"expect field Roadster Counter.count 99", "seen 0"},
+        {"expect near Roadster 0 0 0 0.5", "seen position (1.000, 2.000, 3.000)"},
+        {"expect pref int selectedChar 1", "seen: absent"},
+        {"expect count-tag Player 1", "seen 0"},
+        {"expect log \"never written\"", "no such line"},
+        {"activate Nobody true", "no object 'Nobody'"},
+        {"fly away", "unknown command"},
+    };
+    for (const Case& c : cases) {
+        std::ostringstream o;
+        app::ScriptDriver d(rt, 1.0f / 60, o);
+        EXPECT_EQ(d.runText(c.line), 1) << c.line;
+        EXPECT_NE(o.str().find(std::string("FAILED line 1: ") + c.line), std::string::npos)
+            << o.str();
+        EXPECT_NE(o.str().find(c.seen), std::string::npos) << c.line << "\n" << o.str();
+        EXPECT_NE(o.str().find("0 passed, 1 failed"), std::string::npos) << o.str();
+    }
+}
+
+TEST_F(ScriptDriverTest, DumpWritesEveryObjectWithItsFields) {
+    std::string path = (dir / "dump.json").string();
+    EXPECT_EQ(driver.runText("frames 2\ndump " + path + "\n"), 0);
+    std::ifstream in(path);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    std::string json = ss.str();
+    EXPECT_NE(json.find("\"path\": \"Hud/Paint\", \"activeSelf\": false"), std::string::npos)
+        << json;
+    EXPECT_NE(json.find("\"type\": \"Counter\""), std::string::npos);
+    EXPECT_NE(json.find("\"count\": 2"), std::string::npos);
+    EXPECT_NE(json.find("\"position\": [1,2,3]"), std::string::npos);
+    EXPECT_NE(json.find("\"Counter\": {\"total\": 2}"), std::string::npos);
+}
+
+TEST(ScriptWordsTest, QuotedTextIsOneWord) {
+    EXPECT_EQ(app::splitScriptWords(R"(expect log "Corrupt preference file for " x)"),
+              (std::vector<std::string>{"expect", "log", "Corrupt preference file for ", "x"}));
+    EXPECT_EQ(app::splitScriptWords(R"(type Field "")"),
+              (std::vector<std::string>{"type", "Field", ""}));
+}
+
+} // namespace
