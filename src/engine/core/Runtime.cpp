@@ -94,7 +94,19 @@ bool Runtime::loadSceneNow(const std::string& name) {
     }
     pendingLoad_.reset();
     performSceneLoad(*info);
+    runPendingLoads();
     return true;
+}
+
+void Runtime::runPendingLoads() {
+    // A scene whose objects ask for another scene as they are created (a stored choice that
+    // skips a screen) goes on at once, so the skipped scene never reaches the screen.
+    for (int chained = 0; pendingLoad_ && chained < 8; ++chained) {
+        std::string name = *pendingLoad_;
+        pendingLoad_.reset();
+        if (const SceneInfo* info = sceneInfo(name))
+            performSceneLoad(*info);
+    }
 }
 
 std::vector<Scene*> Runtime::loadedScenes() {
@@ -485,12 +497,7 @@ void Runtime::step(float frameSeconds) {
 
     flushDestroys();
     forEachService([&](Service& s) { s.endFrame(); });
-    if (pendingLoad_) {
-        std::string name = *pendingLoad_;
-        pendingLoad_.reset();
-        if (const SceneInfo* info = sceneInfo(name))
-            performSceneLoad(*info);
-    }
+    runPendingLoads();
     if (liveDirty_) {
         live_.erase(std::remove(live_.begin(), live_.end(), nullptr), live_.end());
         liveDirty_ = false;

@@ -185,6 +185,7 @@ private:
     void finishDestroy(SceneObject& object);
     void finishDestroy(Component& c);
     void performSceneLoad(const SceneInfo& info);
+    void runPendingLoads();
     std::unique_ptr<SceneObject> cloneTree(const SceneObject& original, CloneMap& map,
                                            Scene* scene);
 

@@ -1,0 +1,62 @@
+#include "PhysicsTestScene.h"
+
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/CircleCollider2D.h"
+#include "engine/physics/PhysicsWorld2D.h"
+#include "engine/physics/Rigidbody2D.h"
+
+#include <gtest/gtest.h>
+
+using namespace engine;
+using namespace physics_test;
+
+namespace {
+SceneObject& box2D(Runtime& rt, const char* name, Vector2 pos, Vector2 size) {
+    SceneObject& o = rt.createObject(name);
+    o.transform().setPosition({pos.x, pos.y, 0});
+    o.addComponent<BoxCollider2D>().size = size;
+    return o;
+}
+
+struct Tagger : Component {
+    VQ_COMPONENT(Tagger)
+    std::string tag;
+    void onContact2DBegin(Collider2D& other) override { tag = other.tag(); }
+};
+
+} // namespace
+
+TEST(Physics2D, FallingBoxTouchesTaggedBoxOnce) {
+    Runtime rt;
+    SceneObject& floor = box2D(rt, "EndLine", {0, 0}, {10, 1});
+    floor.setTag("END");
+    auto& floorLog = floor.addComponent<Recorder>();
+    SceneObject& box = box2D(rt, "Obstacle", {0, 3}, {1, 1});
+    box.addComponent<Rigidbody2D>();
+    auto& boxLog = box.addComponent<Recorder>();
+    for (int i = 0; i < 180; ++i)
+        rt.step(1.0f / 60);
+    EXPECT_EQ(floorLog.log, (std::vector<std::string>{"contact:Obstacle"}));
+    EXPECT_EQ(boxLog.log, (std::vector<std::string>{"contact:EndLine"}));
+    EXPECT_NEAR(box.transform().position().y, 1.0f, 0.05f) << "it rests on the floor";
+}
+
+TEST(Physics2D, TransformDrivenBodiesReportContactsWithoutPushing) {
+    Runtime rt;
+    SceneObject& car = rt.createObject("Car");
+    car.setTag("CAR");
+    car.addComponent<CircleCollider2D>().radius = 0.5f;
+    car.addComponent<Rigidbody2D>().bodyType = Rigidbody2D::Kinematic;
+    auto& carLog = car.addComponent<Recorder>();
+    SceneObject& obstacle = box2D(rt, "Obstacle", {0, 5}, {1, 1});
+    obstacle.addComponent<Rigidbody2D>().bodyType = Rigidbody2D::Kinematic;
+    auto& tagger = obstacle.addComponent<Tagger>();
+    // The obstacle falls by its transform, passes through the car and goes on.
+    for (int i = 0; i < 120; ++i) {
+        obstacle.transform().setPosition({0, 5 - i * 0.1f, 0});
+        rt.step(1.0f / 60);
+    }
+    EXPECT_EQ(carLog.log, (std::vector<std::string>{"contact:Obstacle"}));
+    EXPECT_EQ(tagger.tag, "CAR");
+    EXPECT_NEAR(car.transform().position().y, 0.0f, 1e-6f) << "the car was not pushed";
+}
