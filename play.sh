@@ -17,14 +17,14 @@ if [ -x "$BUILD_DIR/tools/studio-server/studio-server" ]; then
   trap '[ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null || true' EXIT
 fi
 
-DATA_DIR=${DATA_DIR:-out}
-mkdir -p "$DATA_DIR"
 if [ $# -gt 0 ]; then
   exec_args=("$@")
 elif [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-  exec_args=(--data-dir "$DATA_DIR")
+  exec_args=()   # a window, with the player's data in the platform's pref folder
 else
-  echo "No display: playing the headless tour (assets/scripts/tour.txt); screenshots go to $DATA_DIR/"
-  exec_args=(--headless --data-dir "$DATA_DIR" --script assets/scripts/tour.txt)
+  # The tour starts from a fresh install each time: its data folder is out/, made anew.
+  rm -rf out && mkdir -p out
+  echo "No display: playing the headless tour (assets/scripts/tour.txt); screenshots go to out/"
+  exec_args=(--headless --data-dir out --script assets/scripts/tour.txt)
 fi
 "$BUILD_DIR/src/app/velqor" "${exec_args[@]}"

@@ -2,6 +2,10 @@
 
 #include "engine/ui/UiFactory.h"
 
+#include "vehicle/VehicleControls.h"
+#include "vehicle/VehicleSteeringWheel.h"
+#include <cmath>
+
 namespace content {
 
 using namespace engine;
@@ -22,6 +26,29 @@ Button& styled(SceneObject& parent, const std::string& name, const std::string& 
             label->fontSize = 26;
         }
     return b;
+}
+
+/// A round wheel with three spokes, drawn once into a texture ("Inputs/SteeringWheel").
+SpritePtr steeringWheelSprite() {
+    Resources& res = Runtime::current().resources();
+    if (auto s = res.load<Sprite>("Inputs/SteeringWheel"))
+        return s;
+    constexpr int n = 128;
+    auto tex = std::make_shared<Texture>(n, n, TextureFormat::RGBA32, "SteeringWheel");
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            float dx = (x + 0.5f) / n * 2 - 1, dy = (y + 0.5f) / n * 2 - 1;
+            float r = std::sqrt(dx * dx + dy * dy);
+            bool rim = r > 0.78f && r < 0.98f;
+            bool hub = r < 0.22f;
+            bool spoke = r < 0.8f && (std::abs(dy) < 0.09f || (dy < 0 && std::abs(dx) < 0.09f));
+            float alpha = (rim || hub || spoke) ? 1.0f : 0.0f;
+            tex->setPixel(x, y, Color(1, 1, 1, alpha));
+        }
+    tex->apply();
+    auto sprite = Sprite::fromTexture(tex);
+    res.add<Sprite>("Inputs/SteeringWheel", sprite);
+    return sprite;
 }
 
 } // namespace
@@ -55,14 +82,20 @@ SceneObject& addDrivingControls(SceneObject& canvas) {
            {.anchor = {1, 0}, .position = {-280, 270}, .size = {130, 90}}, kButton);
     styled(root, "Gear", "D / R", {.anchor = {1, 0}, .position = {-110, 330}, .size = {130, 90}},
            kButton);
-    styled(root, "SteerLeft", "<", {.anchor = {0, 0}, .position = {110, 130}, .size = {150, 150}},
-           kButton);
-    styled(root, "SteerRight", ">", {.anchor = {0, 0}, .position = {280, 130}, .size = {150, 150}},
-           kButton);
+    Button& left = styled(root, "SteerLeft", "<",
+                          {.anchor = {0, 0}, .position = {110, 130}, .size = {150, 150}}, kButton);
+    Button& right = styled(root, "SteerRight", ">",
+                           {.anchor = {0, 0}, .position = {280, 130}, .size = {150, 150}}, kButton);
     Image& wheel = ui::image(root, "SteeringWheel",
                              {.anchor = {0, 0}, .position = {200, 170}, .size = {260, 260}},
                              Color::rgba8(40, 44, 56, 220));
+    wheel.sprite = steeringWheelSprite();
+    wheel.sceneObject().addComponent<vehicle::VehicleSteeringWheel>();
     wheel.sceneObject().setActive(false);
+    auto& controls = root.addComponent<vehicle::VehicleControls>();
+    controls.SteerLeft = &left.sceneObject();
+    controls.SteerRight = &right.sceneObject();
+    controls.SteeringWheel = &wheel.sceneObject();
     return root;
 }
 

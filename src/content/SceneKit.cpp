@@ -1,11 +1,16 @@
 #include "content/SceneKit.h"
 
+#include <algorithm>
+
+#include "content/GameScenes.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "game/frame/BlackScreen.h"
 
 namespace content {
@@ -58,6 +63,22 @@ SceneObject& addFadeObjects(Scene& scene, bool withFadeOut) {
     if (!withFadeOut)
         return in;
     return addFade(canvas, "FadeOut", false, false);
+}
+
+void styleButtons(SceneObject& root) {
+    for (Button* b : root.getComponentsInChildren<Button>(true)) {
+        auto* img = b->sceneObject().getComponent<Image>();
+        // Factory-grey buttons get the game's look; coloured ones were styled on purpose.
+        if (!img || img->color.r != img->color.g || img->color.g != img->color.b ||
+            img->color.r < 0.8f)
+            continue;
+        img->color = Color::rgba8(30, 34, 44, 215);
+        if (Transform* t = b->transform().find("Text"))
+            if (auto* label = t->sceneObject().getComponent<Text>()) {
+                label->color = Color::white();
+                label->fontSize = std::max(label->fontSize, 28);
+            }
+    }
 }
 
 } // namespace content

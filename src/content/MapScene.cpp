@@ -1,0 +1,77 @@
+// The four maps: the world, the spawn point with the car templates, the follow camera, the
+// character holder, the driving controls and the fade-in.
+#include "content/GameScenes.h"
+
+#include "content/Controls.h"
+#include "content/SceneKit.h"
+#include "content/cars/CarFactory.h"
+#include "content/characters/CharacterFactory.h"
+#include "content/worlds/Worlds.h"
+#include "engine/core/Runtime.h"
+#include "engine/render/Camera.h"
+#include "engine/render/LensFlare.h"
+#include "game/world/CarSpawn.h"
+#include "game/world/Characters.h"
+#include "vehicle/VehicleCameraRig.h"
+
+namespace content {
+
+using namespace engine;
+
+namespace {
+
+WorldPlaces buildWorld(Scene& s, MapKind kind) {
+    switch (kind) {
+    case MapKind::City:
+        return buildCityWorld(s);
+    case MapKind::Forest:
+        return buildForestWorld(s);
+    case MapKind::Desert:
+        return buildDesertWorld(s);
+    case MapKind::SnowyMountains:
+        return buildSnowyMountainsWorld(s);
+    }
+    return buildCityWorld(s);
+}
+
+} // namespace
+
+void buildMapScene(Scene& s, MapKind kind) {
+    Runtime& rt = s.runtime();
+    WorldPlaces places = buildWorld(s, kind);
+
+    // The follow camera: the scene's main camera, handed the car by the spawn point.
+    SceneObject& camObj = s.create("VehicleCamera");
+    camObj.setTag("MainCamera");
+    camObj.transform().setPosition(places.cameraPosition);
+    camObj.transform().setEulerAngles(places.cameraEuler);
+    Camera& cam = camObj.addComponent<Camera>();
+    cam.clearFlags = CameraClearFlags::Sky;
+    cam.farClipPlane = 600;
+    camObj.addComponent<vehicle::VehicleCameraRig>();
+
+    SceneObject& flare = s.create("SunFlare");
+    flare.transform().setPosition(places.sunPosition);
+    flare.addComponent<LensFlare>().brightness = 0.6f;
+
+    SceneObject& spawnObj = s.create("CarSpawn");
+    spawnObj.transform().setPosition(places.spawnPosition);
+    auto& spawn = spawnObj.addComponent<game::CarSpawn>();
+    for (SceneObject* t : makeCarTemplates(rt))
+        spawn.Cars.emplace_back(t);
+
+    // The characters' holder keeps only the chosen one, standing by the start.
+    SceneObject& holder = s.create("Characters");
+    holder.transform().setPosition(places.spawnPosition + Vector3(4.5f, 0, 1.5f));
+    holder.transform().setEulerAngles({0, -120, 0});
+    for (const CharacterLook& look : characterLooks())
+        makeCharacter(holder, look).root->setActive(false);
+    holder.addComponent<game::Characters>();
+
+    SceneObject& canvas = addCanvas(s, "Canvas", 0);
+    addDrivingControls(canvas);
+    styleButtons(canvas);
+    addFadeObjects(s, false);
+}
+
+} // namespace content
