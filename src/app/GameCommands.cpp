@@ -27,25 +27,10 @@ using namespace engine;
 namespace {
 
 bool num(const std::string& s, float& out) {
-    try {
-        std::size_t used = 0;
-        out = std::stof(s, &used);
-        return used == s.size();
-    } catch (...) {
-        return false;
-    }
+    return parseScriptFloat(s, out);
 }
-
 bool onOff(const std::string& s, bool& out) {
-    if (s == "true" || s == "on" || s == "down") {
-        out = true;
-        return true;
-    }
-    if (s == "false" || s == "off" || s == "up") {
-        out = false;
-        return true;
-    }
-    return false;
+    return parseScriptBool(s, out);
 }
 
 template <class T>

@@ -42,9 +42,7 @@ std::vector<std::string> splitScriptWords(const std::string& line) {
     return words;
 }
 
-namespace {
-
-bool parseFloat(const std::string& s, float& out) {
+bool parseScriptFloat(const std::string& s, float& out) {
     try {
         std::size_t used = 0;
         out = std::stof(s, &used);
@@ -54,7 +52,7 @@ bool parseFloat(const std::string& s, float& out) {
     }
 }
 
-bool parseInt(const std::string& s, int& out) {
+bool parseScriptInt(const std::string& s, int& out) {
     try {
         std::size_t used = 0;
         out = std::stoi(s, &used);
@@ -64,16 +62,28 @@ bool parseInt(const std::string& s, int& out) {
     }
 }
 
-bool parseBoolWord(const std::string& s, bool& out) {
-    if (s == "true" || s == "on") {
+bool parseScriptBool(const std::string& s, bool& out) {
+    if (s == "true" || s == "on" || s == "down") {
         out = true;
         return true;
     }
-    if (s == "false" || s == "off") {
+    if (s == "false" || s == "off" || s == "up") {
         out = false;
         return true;
     }
     return false;
+}
+
+namespace {
+
+bool parseFloat(const std::string& s, float& out) {
+    return parseScriptFloat(s, out);
+}
+bool parseInt(const std::string& s, int& out) {
+    return parseScriptInt(s, out);
+}
+bool parseBoolWord(const std::string& s, bool& out) {
+    return parseScriptBool(s, out);
 }
 
 std::string joinFrom(const std::vector<std::string>& w, std::size_t from) {

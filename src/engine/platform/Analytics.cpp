@@ -1,5 +1,6 @@
 #include "engine/platform/Analytics.h"
 
+#include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/io/Files.h"
 
@@ -59,43 +60,7 @@ bool appendLine(const std::string& json) {
 } // namespace
 
 std::string Analytics::jsonString(std::string_view text) {
-    std::string out = "\"";
-    for (char ch : text) {
-        auto c = static_cast<unsigned char>(ch);
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        case '\b':
-            out += "\\b";
-            break;
-        case '\f':
-            out += "\\f";
-            break;
-        default:
-            if (c < 0x20) {
-                char buf[8];
-                std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                out += buf;
-            } else {
-                out += ch;
-            }
-        }
-    }
-    out += '"';
-    return out;
+    return json::quote(text);
 }
 
 bool Analytics::customEvent(std::string_view name, const AnalyticsData& data) {
