@@ -86,7 +86,7 @@ public:
     /// Takes effect at once (on-screen controls call it during the frame).
     void setButtonHeld(std::string_view name, bool held);
     /// Desktop keys that also hold a virtual button (defaults: Gas w/up, Brake s/down,
-    /// SteerLeft a/left, SteerRight d/right, Handbrake space).
+    /// SteerLeft a/left, SteerRight d/right, Handbrake space, Gear r).
     void bindKey(std::string_view button, std::string_view key);
     void clearKeyBindings(std::string_view button);
 
