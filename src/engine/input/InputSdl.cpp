@@ -1,5 +1,6 @@
 #include "engine/input/InputSdl.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/input/Input.h"
 
@@ -47,6 +48,12 @@ struct SdlInputBackend::State {
 
 SdlInputBackend::SdlInputBackend(Input& input) : state_(std::make_unique<State>()) {
     state_->input = &input;
+    // Gamepads and the accelerometer are optional: without them the keys and the on-screen
+    // controls still play. Controllers already plugged in arrive as added-device events.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        log::info(std::string("No gamepad support: ") + SDL_GetError());
+    if (SDL_InitSubSystem(SDL_INIT_SENSOR) != 0)
+        log::info(std::string("No sensors: ") + SDL_GetError());
     if (SDL_WasInit(SDL_INIT_SENSOR)) {
         for (int i = 0; i < SDL_NumSensors(); ++i)
             if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL) {
