@@ -2,6 +2,7 @@
 
 #include "adsplugin/AdsPlugin.h"
 #include "app/ScriptDriver.h"
+#include "app/Words.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
@@ -27,10 +28,10 @@ using namespace engine;
 namespace {
 
 bool num(const std::string& s, float& out) {
-    return parseScriptFloat(s, out);
+    return parseFloatWord(s, out);
 }
 bool onOff(const std::string& s, bool& out) {
-    return parseScriptBool(s, out);
+    return parseBoolWord(s, out);
 }
 
 template <class T>

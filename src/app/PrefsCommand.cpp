@@ -1,32 +1,14 @@
 #include "app/PrefsCommand.h"
 
+#include "app/Words.h"
+
 #include "engine/io/StoredPrefs.h"
 
-#include <charconv>
 #include <cstdint>
 
 namespace app {
 
 using engine::StoredPrefs;
-
-namespace {
-
-bool toInt(const std::string& s, std::int32_t& out) {
-    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
-    return r.ec == std::errc() && r.ptr == s.data() + s.size();
-}
-
-bool toFloat(const std::string& s, float& out) {
-    try {
-        std::size_t used = 0;
-        out = std::stof(s, &used);
-        return used == s.size();
-    } catch (...) {
-        return false;
-    }
-}
-
-} // namespace
 
 int runPrefsCommand(const PrefsRequest& r, std::ostream& out, std::ostream& err) {
     const std::string& a = r.action;
@@ -62,7 +44,7 @@ int runPrefsCommand(const PrefsRequest& r, std::ostream& out, std::ostream& err)
         std::vector<std::int32_t> values;
         for (const auto& s : r.values) {
             std::int32_t v;
-            if (!toInt(s, v)) {
+            if (!parseIntWord(s, v)) {
                 err << "not an int: '" << s << "'\n";
                 return 2;
             }
@@ -77,7 +59,7 @@ int runPrefsCommand(const PrefsRequest& r, std::ostream& out, std::ostream& err)
     const std::string& v = r.values[0];
     if (a == "set-int") {
         std::int32_t x;
-        if (!toInt(v, x)) {
+        if (!parseIntWord(v, x)) {
             err << "not an int: '" << v << "'\n";
             return 2;
         }
@@ -85,7 +67,7 @@ int runPrefsCommand(const PrefsRequest& r, std::ostream& out, std::ostream& err)
     }
     if (a == "set-float") {
         float x;
-        if (!toFloat(v, x)) {
+        if (!parseFloatWord(v, x)) {
             err << "not a float: '" << v << "'\n";
             return 2;
         }

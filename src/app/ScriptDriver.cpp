@@ -1,5 +1,7 @@
 #include "app/ScriptDriver.h"
 
+#include "app/Words.h"
+
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -42,48 +44,13 @@ std::vector<std::string> splitScriptWords(const std::string& line) {
     return words;
 }
 
-bool parseScriptFloat(const std::string& s, float& out) {
-    try {
-        std::size_t used = 0;
-        out = std::stof(s, &used);
-        return used == s.size();
-    } catch (...) {
-        return false;
-    }
-}
-
-bool parseScriptInt(const std::string& s, int& out) {
-    try {
-        std::size_t used = 0;
-        out = std::stoi(s, &used);
-        return used == s.size();
-    } catch (...) {
-        return false;
-    }
-}
-
-bool parseScriptBool(const std::string& s, bool& out) {
-    if (s == "true" || s == "on" || s == "down") {
-        out = true;
-        return true;
-    }
-    if (s == "false" || s == "off" || s == "up") {
-        out = false;
-        return true;
-    }
-    return false;
-}
-
 namespace {
 
 bool parseFloat(const std::string& s, float& out) {
-    return parseScriptFloat(s, out);
+    return parseFloatWord(s, out);
 }
 bool parseInt(const std::string& s, int& out) {
-    return parseScriptInt(s, out);
-}
-bool parseBoolWord(const std::string& s, bool& out) {
-    return parseScriptBool(s, out);
+    return parseIntWord(s, out);
 }
 
 std::string joinFrom(const std::vector<std::string>& w, std::size_t from) {

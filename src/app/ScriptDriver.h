@@ -37,11 +37,6 @@ struct ScriptLine {
 };
 
 std::vector<std::string> splitScriptWords(const std::string& line);
-/// A whole word as a number; false when any of it is not.
-bool parseScriptFloat(const std::string& word, float& out);
-bool parseScriptInt(const std::string& word, int& out);
-/// true/on and false/off (down/up too, for keys).
-bool parseScriptBool(const std::string& word, bool& out);
 
 class ScriptDriver {
 public:
