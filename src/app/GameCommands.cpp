@@ -27,13 +27,6 @@ using namespace engine;
 
 namespace {
 
-bool num(const std::string& s, float& out) {
-    return parseFloatWord(s, out);
-}
-bool onOff(const std::string& s, bool& out) {
-    return parseBoolWord(s, out);
-}
-
 template <class T>
 T* need(ScriptDriver& d, const std::string& ref, std::string& err, const char* what) {
     SceneObject* o = d.require(ref, err);
@@ -53,7 +46,7 @@ void addGameCommands(ScriptDriver& d, Runtime& rt, GameCommandHooks hooks) {
     // --- touches and keys ----------------------------------------------------------------
     d.addCommand("tap", [&d, input](const ScriptLine& l) -> std::string {
         float x, y;
-        if (l.words.size() != 3 || !num(l.words[1], x) || !num(l.words[2], y))
+        if (l.words.size() != 3 || !parseFloatWord(l.words[1], x) || !parseFloatWord(l.words[2], y))
             return "usage: tap X Y";
         // A press on one frame and the release on the next, as a finger would.
         input().feedTouch(0, TouchPhase::Began, {x, y});
@@ -64,11 +57,12 @@ void addGameCommands(ScriptDriver& d, Runtime& rt, GameCommandHooks hooks) {
     });
     d.addCommand("touch", [input](const ScriptLine& l) -> std::string {
         float id, x = 0, y = 0;
-        if (l.words.size() < 3 || !num(l.words[2], id))
+        if (l.words.size() < 3 || !parseFloatWord(l.words[2], id))
             return "usage: touch down ID X Y | touch move ID X Y | touch up ID";
         const std::string& what = l.words[1];
         bool withPoint = what == "down" || what == "move";
-        if (withPoint && (l.words.size() != 5 || !num(l.words[3], x) || !num(l.words[4], y)))
+        if (withPoint && (l.words.size() != 5 || !parseFloatWord(l.words[3], x) ||
+                          !parseFloatWord(l.words[4], y)))
             return "usage: touch " + what + " ID X Y";
         int finger = static_cast<int>(id);
         if (what == "down")
@@ -103,29 +97,29 @@ void addGameCommands(ScriptDriver& d, Runtime& rt, GameCommandHooks hooks) {
     });
     d.addCommand("axis", [input](const ScriptLine& l) -> std::string {
         float v;
-        if (l.words.size() != 3 || !num(l.words[2], v))
+        if (l.words.size() != 3 || !parseFloatWord(l.words[2], v))
             return "usage: axis NAME VALUE";
         input().setAxisOverride(l.words[1], v);
         return {};
     });
     d.addCommand("key", [input](const ScriptLine& l) -> std::string {
         bool down;
-        if (l.words.size() != 3 || !onOff(l.words[2], down))
+        if (l.words.size() != 3 || !parseBoolWord(l.words[2], down))
             return "usage: key NAME down|up";
         input().feedKey(l.words[1], down);
         return {};
     });
     d.addCommand("tilt", [input](const ScriptLine& l) -> std::string {
         Vector3 a;
-        if (l.words.size() != 4 || !num(l.words[1], a.x) || !num(l.words[2], a.y) ||
-            !num(l.words[3], a.z))
+        if (l.words.size() != 4 || !parseFloatWord(l.words[1], a.x) ||
+            !parseFloatWord(l.words[2], a.y) || !parseFloatWord(l.words[3], a.z))
             return "usage: tilt X Y Z";
         input().setTilt(a);
         return {};
     });
     d.addCommand("hold", [&d, input](const ScriptLine& l) -> std::string {
         bool held;
-        if (l.words.size() != 3 || !onOff(l.words[2], held))
+        if (l.words.size() != 3 || !parseBoolWord(l.words[2], held))
             return "usage: hold OBJ true|false";
         std::string err;
         SceneObject* o = d.require(l.words[1], err);
@@ -157,7 +151,7 @@ void addGameCommands(ScriptDriver& d, Runtime& rt, GameCommandHooks hooks) {
     d.addCommand("slider", [&d](const ScriptLine& l) -> std::string {
         float v;
         std::string err;
-        if (l.words.size() != 3 || !num(l.words[2], v))
+        if (l.words.size() != 3 || !parseFloatWord(l.words[2], v))
             return "usage: slider OBJ VALUE";
         auto* s = need<Slider>(d, l.words[1], err, "Slider");
         if (!s)
@@ -168,7 +162,7 @@ void addGameCommands(ScriptDriver& d, Runtime& rt, GameCommandHooks hooks) {
     d.addCommand("toggle", [&d](const ScriptLine& l) -> std::string {
         bool on;
         std::string err;
-        if (l.words.size() != 3 || !onOff(l.words[2], on))
+        if (l.words.size() != 3 || !parseBoolWord(l.words[2], on))
             return "usage: toggle OBJ on|off";
         auto* t = need<Toggle>(d, l.words[1], err, "Toggle");
         if (!t)
@@ -225,8 +219,9 @@ void addGameCommands(ScriptDriver& d, Runtime& rt, GameCommandHooks hooks) {
         std::string err;
         Color want;
         float tol;
-        if (l.words.size() != 8 || !num(l.words[3], want.r) || !num(l.words[4], want.g) ||
-            !num(l.words[5], want.b) || !num(l.words[6], want.a) || !num(l.words[7], tol))
+        if (l.words.size() != 8 || !parseFloatWord(l.words[3], want.r) ||
+            !parseFloatWord(l.words[4], want.g) || !parseFloatWord(l.words[5], want.b) ||
+            !parseFloatWord(l.words[6], want.a) || !parseFloatWord(l.words[7], tol))
             return "usage: expect color OBJ R G B A TOL";
         auto* g = need<Graphic>(d, l.words[2], err, "Graphic");
         if (!g)
@@ -239,7 +234,7 @@ void addGameCommands(ScriptDriver& d, Runtime& rt, GameCommandHooks hooks) {
     d.addCommand("expect playing", [&d](const ScriptLine& l) -> std::string {
         std::string err;
         bool want;
-        if (l.words.size() != 4 || !onOff(l.words[3], want))
+        if (l.words.size() != 4 || !parseBoolWord(l.words[3], want))
             return "usage: expect playing OBJ true|false";
         auto* s = need<AudioSource>(d, l.words[2], err, "AudioSource");
         if (!s)
@@ -250,7 +245,8 @@ void addGameCommands(ScriptDriver& d, Runtime& rt, GameCommandHooks hooks) {
     });
     d.addCommand("expect volume", [](const ScriptLine& l) -> std::string {
         float want, tol;
-        if (l.words.size() != 4 || !num(l.words[2], want) || !num(l.words[3], tol))
+        if (l.words.size() != 4 || !parseFloatWord(l.words[2], want) ||
+            !parseFloatWord(l.words[3], tol))
             return "usage: expect volume VALUE TOL";
         float seen = AudioListener::volume();
         return std::abs(seen - want) <= tol ? std::string() : "seen volume " + std::to_string(seen);

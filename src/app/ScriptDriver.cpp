@@ -46,13 +46,6 @@ std::vector<std::string> splitScriptWords(const std::string& line) {
 
 namespace {
 
-bool parseFloat(const std::string& s, float& out) {
-    return parseFloatWord(s, out);
-}
-bool parseInt(const std::string& s, int& out) {
-    return parseIntWord(s, out);
-}
-
 std::string joinFrom(const std::vector<std::string>& w, std::size_t from) {
     std::string s;
     for (std::size_t i = from; i < w.size(); ++i)
@@ -196,14 +189,14 @@ void ScriptDriver::registerBuiltins() {
     auto& C = commands_;
     C["frames"] = [this](const ScriptLine& l) -> std::string {
         int n;
-        if (l.words.size() != 2 || !parseInt(l.words[1], n) || n < 0)
+        if (l.words.size() != 2 || !parseIntWord(l.words[1], n) || n < 0)
             return "usage: frames N";
         stepFrames(n);
         return {};
     };
     C["wait"] = [this](const ScriptLine& l) -> std::string {
         float s;
-        if (l.words.size() != 2 || !parseFloat(l.words[1], s) || s < 0)
+        if (l.words.size() != 2 || !parseFloatWord(l.words[1], s) || s < 0)
             return "usage: wait SECONDS";
         stepFrames(static_cast<int>(std::ceil(s / frameSeconds_ - 1e-4)));
         return {};
@@ -230,8 +223,8 @@ void ScriptDriver::registerBuiltins() {
             return {};
         }
         float x, y, z;
-        if (l.words.size() != 5 || !parseFloat(l.words[2], x) || !parseFloat(l.words[3], y) ||
-            !parseFloat(l.words[4], z))
+        if (l.words.size() != 5 || !parseFloatWord(l.words[2], x) ||
+            !parseFloatWord(l.words[3], y) || !parseFloatWord(l.words[4], z))
             return "usage: place OBJ X Y Z | place OBJ at OBJ2";
         SceneObject* o = require(l.words[1], err);
         if (!o)
@@ -309,12 +302,12 @@ void ScriptDriver::registerBuiltins() {
             if (!b)
                 return err;
             want = b->transform().position();
-            if (!parseFloat(l.words[5], tol))
+            if (!parseFloatWord(l.words[5], tol))
                 return "bad tolerance";
         } else {
-            if (l.words.size() != 7 || !parseFloat(l.words[3], want.x) ||
-                !parseFloat(l.words[4], want.y) || !parseFloat(l.words[5], want.z) ||
-                !parseFloat(l.words[6], tol))
+            if (l.words.size() != 7 || !parseFloatWord(l.words[3], want.x) ||
+                !parseFloatWord(l.words[4], want.y) || !parseFloatWord(l.words[5], want.z) ||
+                !parseFloatWord(l.words[6], tol))
                 return "usage: expect near OBJ X Y Z TOL | expect near OBJ at OBJ2 TOL";
             o = require(l.words[2], err);
             if (!o)
@@ -329,7 +322,7 @@ void ScriptDriver::registerBuiltins() {
     C["expect distance"] = [this](const ScriptLine& l) -> std::string {
         float d;
         if (l.words.size() != 6 || (l.words[4] != ">" && l.words[4] != "<") ||
-            !parseFloat(l.words[5], d))
+            !parseFloatWord(l.words[5], d))
             return "usage: expect distance OBJ OBJ2 >|< D";
         std::string err;
         SceneObject* a = require(l.words[2], err);
@@ -373,7 +366,7 @@ void ScriptDriver::registerBuiltins() {
     };
     C["expect count-tag"] = [this](const ScriptLine& l) -> std::string {
         int n;
-        if (l.words.size() != 4 || !parseInt(l.words[3], n))
+        if (l.words.size() != 4 || !parseIntWord(l.words[3], n))
             return "usage: expect count-tag TAG N";
         int seen = static_cast<int>(rt_.findAllWithTag(l.words[2]).size());
         return seen == n ? std::string() : "seen " + std::to_string(seen);
@@ -392,15 +385,15 @@ void ScriptDriver::registerBuiltins() {
             return "seen: absent";
         if (kind == "int") {
             int want;
-            if (!parseInt(l.words[4], want))
+            if (!parseIntWord(l.words[4], want))
                 return "bad int";
             int seen = StoredPrefs::GetInt(key);
             return seen == want ? std::string() : "seen " + std::to_string(seen);
         }
         if (kind == "float") {
             float want, tol = 1e-4f;
-            if (!parseFloat(l.words[4], want) ||
-                (l.words.size() > 5 && !parseFloat(l.words[5], tol)))
+            if (!parseFloatWord(l.words[4], want) ||
+                (l.words.size() > 5 && !parseFloatWord(l.words[5], tol)))
                 return "bad float";
             float seen = StoredPrefs::GetFloat(key);
             return std::abs(seen - want) <= tol ? std::string() : "seen " + std::to_string(seen);

@@ -73,7 +73,10 @@ static std::pair<std::size_t, float> bracket(const std::vector<Key>& keys, float
     return {i, span > 0 ? (time - a.time) / span : 1.0f};
 }
 
-Quaternion AnimationClip::sample(const std::vector<RotationKey>& keys, float time) {
+// Holds the first and last keys beyond the ends; `blend` mixes the two keys around `time`.
+template <class Key, class Blend>
+static auto sampleKeys(const std::vector<Key>& keys, float time, Blend blend)
+    -> decltype(Key::value) {
     if (keys.empty())
         return {};
     if (keys.size() == 1 || time <= keys.front().time)
@@ -81,18 +84,16 @@ Quaternion AnimationClip::sample(const std::vector<RotationKey>& keys, float tim
     if (time >= keys.back().time)
         return keys.back().value;
     auto [i, f] = bracket(keys, time);
-    return Quaternion::slerp(keys[i - 1].value, keys[i].value, f);
+    return blend(keys[i - 1].value, keys[i].value, f);
+}
+
+Quaternion AnimationClip::sample(const std::vector<RotationKey>& keys, float time) {
+    return sampleKeys(keys, time, Quaternion::slerp);
 }
 
 Vector3 AnimationClip::sample(const std::vector<PositionKey>& keys, float time) {
-    if (keys.empty())
-        return {};
-    if (keys.size() == 1 || time <= keys.front().time)
-        return keys.front().value;
-    if (time >= keys.back().time)
-        return keys.back().value;
-    auto [i, f] = bracket(keys, time);
-    return Vector3::lerp(keys[i - 1].value, keys[i].value, f);
+    return sampleKeys(keys, time,
+                      [](Vector3 a, Vector3 b, float f) { return Vector3::lerp(a, b, f); });
 }
 
 } // namespace engine

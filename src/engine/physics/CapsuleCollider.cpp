@@ -3,12 +3,7 @@
 namespace engine {
 
 ShapeDesc CapsuleCollider::shape() const {
-    ShapeDesc d;
-    d.kind = ShapeDesc::Kind::Capsule;
-    d.center = center;
-    d.radius = radius;
-    d.height = height;
-    return d;
+    return ShapeDesc::capsule(center, radius, height);
 }
 
 void CapsuleCollider::describe(FieldList& f) {

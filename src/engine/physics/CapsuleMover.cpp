@@ -9,12 +9,7 @@
 namespace engine {
 
 ShapeDesc CapsuleMover::shape() const {
-    ShapeDesc d;
-    d.kind = ShapeDesc::Kind::Capsule;
-    d.center = center;
-    d.radius = radius;
-    d.height = height;
-    return d;
+    return ShapeDesc::capsule(center, radius, height);
 }
 
 void CapsuleMover::describe(FieldList& f) {

@@ -31,6 +31,15 @@ struct ShapeDesc {
     float radius = 0.5f;   // sphere, capsule
     float height = 2.0f;   // capsule: end to end, along local y
     std::shared_ptr<Mesh> mesh;
+
+    static ShapeDesc capsule(Vector3 center, float radius, float height) {
+        ShapeDesc d;
+        d.kind = Kind::Capsule;
+        d.center = center;
+        d.radius = radius;
+        d.height = height;
+        return d;
+    }
 };
 
 struct RaycastHit {
