@@ -13,7 +13,7 @@ void VehicleCameraRig::SetPlayerCar(SceneObject& car) {
     snap_ = true;
 }
 
-void VehicleCameraRig::onLateUpdate() {
+void VehicleCameraRig::onAfterUpdate() {
     SceneObject* car = playerCar.get();
     if (!car)
         return;

@@ -23,7 +23,7 @@ class VehicleCameraRig : public engine::Component {
     void SetPlayerCar(engine::SceneObject& car);
 
     void describe(engine::FieldList& f) override;
-    void onLateUpdate() override;
+    void onAfterUpdate() override;
 
 private:
     bool snap_ = true;

@@ -169,7 +169,7 @@ void VehicleController::applyAssists(Rigidbody& rb, float dt, int grounded) {
     haveCourse_ = true;
 }
 
-void VehicleController::onFixedUpdate() {
+void VehicleController::onPhysicsStep() {
     Rigidbody* rb = body_.get();
     if (!rb || wheelRefs_.empty())
         findParts();

@@ -85,7 +85,7 @@ class VehicleController : public engine::Component {
     void describe(engine::FieldList& f) override;
     void onStart() override;
     void onUpdate() override;
-    void onFixedUpdate() override;
+    void onPhysicsStep() override;
 
 private:
     void findParts();

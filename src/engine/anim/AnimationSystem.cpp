@@ -27,7 +27,7 @@ std::size_t AnimationSystem::animatorCount() const {
                                                   [](const Ref<Animator>& a) { return bool(a); }));
 }
 
-void AnimationSystem::afterLateUpdate() {
+void AnimationSystem::afterAllUpdates() {
     float dt = runtime_.time().deltaTime();
     updating_ = true;
     // Index loop: an IK hook or event may enable another animator, which joins at the end.

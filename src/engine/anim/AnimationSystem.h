@@ -16,7 +16,7 @@ class AnimationSystem : public Service {
 public:
     explicit AnimationSystem(Runtime& runtime) : runtime_(runtime) {}
 
-    void afterLateUpdate() override;
+    void afterAllUpdates() override;
 
     // Called by animators as they are enabled and disabled.
     void add(Animator& animator);

@@ -94,7 +94,7 @@ void AudioMixer::track(AudioSource& source) {
     sources_.emplace_back(source);
 }
 
-void AudioMixer::afterLateUpdate() {
+void AudioMixer::afterAllUpdates() {
     pendingFrames_ += double(runtime_.time().unscaledDeltaTime()) * kSampleRate;
     const int elapsed = int(pendingFrames_);
     pendingFrames_ -= elapsed;

@@ -30,7 +30,7 @@ public:
     ~AudioMixer() override;
 
     int order() const override { return 100; } // after animation
-    void afterLateUpdate() override;
+    void afterAllUpdates() override;
 
     /// Mixes the next `frames` frames of every playing source into `out` (2 × frames floats,
     /// left then right) and advances the sources. Used by the frame, tests and benchmarks.

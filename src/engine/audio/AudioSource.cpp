@@ -27,7 +27,7 @@ bool parseFloat(std::string_view text, float& out) {
 
 AudioSource::AudioSource(const AudioSource& other)
     : Component(other), clip_(other.clip_), volume_(other.volume_), loop_(other.loop_),
-      playOnAwake_(other.playOnAwake_), pitch_(other.pitch_) {}
+      autoPlay_(other.autoPlay_), pitch_(other.pitch_) {}
 
 void AudioSource::setClip(std::shared_ptr<AudioClip> clip) {
     if (clip == clip_)
@@ -120,7 +120,7 @@ void AudioSource::track() {
 }
 
 void AudioSource::onEnable() {
-    if (playOnAwake_ && clip_)
+    if (autoPlay_ && clip_)
         play();
 }
 
@@ -143,7 +143,7 @@ void AudioSource::describe(FieldList& fields) {
         });
     fields.add("volume", volume_);
     fields.add("loop", loop_);
-    fields.add("playOnAwake", playOnAwake_);
+    fields.add("autoPlay", autoPlay_);
     fields.add("pitch", pitch_);
 }
 

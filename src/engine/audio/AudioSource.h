@@ -5,7 +5,7 @@
 // reaches the end of a clip that does not loop stops by itself, back at position 0.
 // One-shots are extra voices on the same source: they play over each other and over the
 // clip, and change neither the clip nor its position. Disabling the source (or its object)
-// stops it; enabling it plays the clip again when playOnAwake is set.
+// stops it; enabling it plays the clip again when autoPlay is set.
 #pragma once
 
 #include "engine/audio/AudioClip.h"
@@ -51,8 +51,8 @@ public:
     void setVolume(float volume);
     bool loop() const { return loop_; }
     void setLoop(bool loop) { loop_ = loop; }
-    bool playOnAwake() const { return playOnAwake_; }
-    void setPlayOnAwake(bool on) { playOnAwake_ = on; }
+    bool autoPlay() const { return autoPlay_; }
+    void setAutoPlay(bool on) { autoPlay_ = on; }
     /// Playback speed: 1 is normal, 2 an octave up; 0 holds the sound (0 to 3).
     float pitch() const { return pitch_; }
     void setPitch(float pitch);
@@ -81,7 +81,7 @@ private:
     std::shared_ptr<AudioClip> clip_;
     float volume_ = 1.0f;
     bool loop_ = false;
-    bool playOnAwake_ = true;
+    bool autoPlay_ = true;
     float pitch_ = 1.0f;
 
     // Playback, advanced by the mixer.

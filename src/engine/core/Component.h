@@ -43,8 +43,8 @@ public:
     virtual void onEnable() {}
     virtual void onStart() {}
     virtual void onUpdate() {}
-    virtual void onLateUpdate() {}
-    virtual void onFixedUpdate() {}
+    virtual void onAfterUpdate() {}
+    virtual void onPhysicsStep() {}
     virtual void onTriggerEnter(Collider&) {}
     virtual void onTriggerExit(Collider&) {}
     virtual void onContact2DBegin(Collider2D&) {}

@@ -476,7 +476,7 @@ void Runtime::step(float frameSeconds) {
         time_.inFixedStep = true;
         for (std::size_t i = 0; i < live_.size(); ++i)
             if (Component* c = live_[i]; c && c->started_)
-                c->onFixedUpdate();
+                c->onPhysicsStep();
         forEachService([&](Service& s) { s.fixedStep(time_.fixedDeltaTime); });
         time_.inFixedStep = false;
     }
@@ -492,8 +492,8 @@ void Runtime::step(float frameSeconds) {
     forEachService([&](Service& s) { s.afterUpdate(); });
     for (std::size_t i = 0; i < live_.size(); ++i)
         if (Component* c = live_[i]; c && c->started_)
-            c->onLateUpdate();
-    forEachService([&](Service& s) { s.afterLateUpdate(); });
+            c->onAfterUpdate();
+    forEachService([&](Service& s) { s.afterAllUpdates(); });
 
     flushDestroys();
     forEachService([&](Service& s) { s.endFrame(); });

@@ -3,10 +3,10 @@
 //
 // A frame (step):
 //   1. time advances; services' beginFrame (input)
-//   2. fixed steps at Time::fixedDeltaTime: fixed-step hooks, then services' fixedStep (physics)
+//   2. fixed steps at Time::fixedDeltaTime: physics-step hooks, then services' fixedStep (physics)
 //   3. first-frame hooks of components not yet started
 //   4. per-frame hooks; routines whose wait is over; timers that are due
-//   5. services' afterUpdate; late per-frame hooks; services' afterLateUpdate (animation, IK)
+//   5. services' afterUpdate; after-update hooks; services' afterAllUpdates (animation, IK)
 //   6. end of frame: deferred destroys, then a requested scene load
 #pragma once
 

@@ -18,7 +18,7 @@ public:
     /// After the per-frame hooks, routines and timers, before late per-frame hooks.
     virtual void afterUpdate() {}
     /// After the late per-frame hooks (animation evaluation and its IK pass, audio).
-    virtual void afterLateUpdate() {}
+    virtual void afterAllUpdates() {}
     /// At the end of the frame, after destroys and before a scene load.
     virtual void endFrame() {}
     /// A new scene was built and announced.

@@ -14,7 +14,7 @@ ParticleSystem::ParticleSystem(const ParticleSystem& o)
       startSpeed(o.startSpeed), startSize(o.startSize), startColor(o.startColor),
       endColor(o.endColor), gravityModifier(o.gravityModifier), shape(o.shape), boxSize(o.boxSize),
       radius(o.radius), maxParticles(o.maxParticles), looping(o.looping), duration(o.duration),
-      playOnAwake(o.playOnAwake), randomSeed(o.randomSeed), texture(o.texture) {}
+      autoPlay(o.autoPlay), randomSeed(o.randomSeed), texture(o.texture) {}
 
 ParticleSystem::~ParticleSystem() {
     RenderRegistry<ParticleSystem>::remove(this);
@@ -22,7 +22,7 @@ ParticleSystem::~ParticleSystem() {
 
 void ParticleSystem::onEnable() {
     RenderRegistry<ParticleSystem>::add(this);
-    if (playOnAwake && !playing_)
+    if (autoPlay && !playing_)
         play();
 }
 
@@ -144,7 +144,7 @@ void ParticleSystem::describe(FieldList& f) {
     f.add("maxParticles", maxParticles);
     f.add("looping", looping);
     f.add("duration", duration);
-    f.add("playOnAwake", playOnAwake);
+    f.add("autoPlay", autoPlay);
     f.add("randomSeed", randomSeed);
     f.add("texture", texture);
     f.addComputed("particleCount", FieldKind::Int,

@@ -46,7 +46,7 @@ public:
     bool looping = true;
     /// Emission time of one cycle; without looping emission stops after it.
     float duration = 5;
-    bool playOnAwake = true;
+    bool autoPlay = true;
     int randomSeed = 1;
     /// Picture of one particle; nullptr gives a soft round dot.
     TexturePtr texture;

@@ -8,7 +8,7 @@ namespace game {
 
 using namespace engine;
 
-void FollowCamera::onLateUpdate() {
+void FollowCamera::onAfterUpdate() {
     if (!target)
         target = runtime().findWithTag(targetTag);
     SceneObject* t = target.get();

@@ -18,7 +18,7 @@ public:
     float lookAtHeight = 1.2f;
     float smoothing = 4.0f;
 
-    void onLateUpdate() override;
+    void onAfterUpdate() override;
     void describe(engine::FieldList& f) override;
 };
 

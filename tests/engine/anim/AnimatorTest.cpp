@@ -235,7 +235,7 @@ public:
     Vector3 seenGoalBeforeSet;
     Vector3 seenHand;
 
-    void onLateUpdate() override { order->push_back("late"); }
+    void onAfterUpdate() override { order->push_back("late"); }
     void onIKPass(int) override {
         order->push_back("ik");
         auto& a = *sceneObject().getComponent<Animator>();

@@ -23,7 +23,7 @@ protected:
         {
             Runtime::ActivationBatch batch(rt);
             s = &rt.createObject("Speaker").addComponent<AudioSource>();
-            s->setPlayOnAwake(false);
+            s->setAutoPlay(false);
             s->setClip(std::move(clip));
             s->setLoop(loop);
         }
@@ -135,7 +135,7 @@ TEST_F(AudioSourceTest, DisabledSourceStopsAndRefusesToPlay) {
     EXPECT_TRUE(log.contains("Can not play a disabled audio source"));
 }
 
-TEST_F(AudioSourceTest, PlayOnAwakeStartsWhenEnabled) {
+TEST_F(AudioSourceTest, AutoPlayStartsWhenEnabled) {
     AudioSource* s;
     {
         Runtime::ActivationBatch batch(rt);

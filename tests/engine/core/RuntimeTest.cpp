@@ -29,7 +29,7 @@ public:
     void onEnable() override { g_events.push_back(label + ":enable"); }
     void onStart() override { g_events.push_back(label + ":start"); }
     void onUpdate() override { g_events.push_back(label + ":update"); }
-    void onLateUpdate() override { g_events.push_back(label + ":late"); }
+    void onAfterUpdate() override { g_events.push_back(label + ":late"); }
     void onDisable() override { g_events.push_back(label + ":disable"); }
     void onDestroy() override { g_events.push_back(label + ":destroy"); }
     void onSceneLoaded(const std::string& name, int index) override {
