@@ -6,6 +6,7 @@
 #include "game/frame/BlackScreen.h"
 #include "game/frame/Menu.h"
 #include "game/frame/SceneNames.h"
+#include "game/paint/PaintCar.h"
 #include "game/world/CharacterMenu.h"
 #include "game/world/Characters.h"
 #include "game/world/HumanController.h"
@@ -35,6 +36,7 @@ void registerClassFields() {
     classes.registerClass("CharacterMenu", game::CharacterMenu::describeClass);
     classes.registerClass("Characters", game::Characters::describeClass);
     classes.registerClass("Menu", game::Menu::describeClass);
+    classes.registerClass("PaintCar", game::PaintCar::describeClass);
     classes.registerClass("VehicleSettings", [](FieldList& f) {
         auto& s = vehicle::VehicleSettings::shared();
         f.add("useTiltSteering", s.useTiltSteering);

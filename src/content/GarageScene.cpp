@@ -6,12 +6,14 @@
 #include "content/SceneKit.h"
 #include "content/cars/CarFactory.h"
 #include "content/characters/CharacterFactory.h"
+#include "content/paint/PaintWorkshop.h"
 #include "content/worlds/Worlds.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/UiFactory.h"
 #include "game/frame/Menu.h"
 #include "game/frame/SceneNames.h"
+#include "game/paint/PaintCar.h"
 #include "game/world/CarSpawn.h"
 #include "game/world/Characters.h"
 #include "game/world/FollowCamera.h"
@@ -93,6 +95,7 @@ void buildGarageScene(Scene& s) {
     menu.Characters_Obj = &holder;
     menu.Black = &fadeOut;
     menu.Scenes_Obj = &addMapList(canvas, menuRef);
+    menu.paintCar = buildPaintWorkshop(s, canvas).paintCar;
 
     auto onClick = [menuRef](SceneObject* o, std::function<void(game::Menu&)> fn) {
         if (auto* b = o ? o->getComponent<Button>() : nullptr)

@@ -1,8 +1,10 @@
 #include "game/frame/Menu.h"
 
 #include "engine/core/SceneObject.h"
+#include "engine/io/StoredPrefs.h"
 #include "engine/ui/Button.h"
 #include "game/frame/BlackScreen.h"
+#include "game/paint/PaintCar.h"
 #include "game/world/Characters.h"
 #include "game/world/HumanController.h"
 
@@ -19,6 +21,7 @@ void show(engine::Ref<SceneObject>& o, bool shown) {
 
 void Menu::onStart() {
     show(Scenes_Obj, false);
+    RemainingPaintCount();
     if (startAtOnce)
         StartButton();
 }
@@ -30,6 +33,16 @@ void Menu::StartButton() {
             characters->SetTag();
     show(Menu_Obj, false);
     show(HumanControllers_Obj, true);
+}
+
+void Menu::RemainingPaintCount() {
+    using engine::StoredPrefs;
+    if (StoredPrefs::GetInt("BoyamaBaslangic") != 1) {
+        StoredPrefs::SetInt(PaintCar::kCountKey, 1);
+        StoredPrefs::SetBool("BoyamaBaslangic", true);
+    }
+    if (PaintCar* paint = paintCar.get())
+        paint->BoyamaHakki("Guncelle");
 }
 
 void Menu::Enter() {
@@ -58,6 +71,7 @@ void Menu::describe(engine::FieldList& f) {
     f.add("Characters_Obj", Characters_Obj);
     f.add("PhonoSystem_Obj", PhonoSystem_Obj);
     f.add("Black", Black);
+    f.add("paintCar", paintCar);
     f.add("startAtOnce", startAtOnce);
 }
 

@@ -11,6 +11,8 @@ class Button;
 
 namespace game {
 
+class PaintCar;
+
 class Menu : public engine::Component {
     VQ_COMPONENT(Menu)
 public:
@@ -20,6 +22,7 @@ public:
     engine::Ref<engine::SceneObject> Characters_Obj;       // the character holder
     engine::Ref<engine::SceneObject> PhonoSystem_Obj;      // the phone
     engine::Ref<engine::SceneObject> Black;                // the fade-out object
+    engine::Ref<PaintCar> paintCar;                        // the paint workshop
     /// The character kept when the garage starts (tagged "Player").
     static inline engine::Ref<engine::SceneObject> Player_Obj;
     /// Press the start button on the first frame (while the garage has no menu panel).
@@ -28,6 +31,8 @@ public:
     /// Shows the phone, keeps only the chosen character, hides the menu, shows the walking
     /// controls.
     void StartButton();
+    /// Grants the first paint allowance on a fresh install and shows the counter.
+    void RemainingPaintCount();
     /// Opens the map list.
     void Enter();
     /// Closes the map list.
