@@ -10,6 +10,7 @@
 #include "game/world/CharacterMenu.h"
 #include "game/world/Characters.h"
 #include "game/world/HumanController.h"
+#include "game/world/TextNote.h"
 #include "vehicle/VehicleSettings.h"
 
 namespace content {
@@ -37,6 +38,7 @@ void registerClassFields() {
     classes.registerClass("Characters", game::Characters::describeClass);
     classes.registerClass("Menu", game::Menu::describeClass);
     classes.registerClass("PaintCar", game::PaintCar::describeClass);
+    classes.registerClass("TextNote", game::TextNote::describeClass);
     classes.registerClass("VehicleSettings", [](FieldList& f) {
         auto& s = vehicle::VehicleSettings::shared();
         f.add("useTiltSteering", s.useTiltSteering);

@@ -3,6 +3,7 @@
 #include "content/GameScenes.h"
 
 #include "content/Controls.h"
+#include "content/NoteLabel.h"
 #include "content/SceneKit.h"
 #include "content/cars/CarFactory.h"
 #include "content/characters/CharacterFactory.h"
@@ -108,6 +109,7 @@ void buildGarageScene(Scene& s) {
     if (Transform* jump = walk.root->transform().find("Jump"))
         onClick(&jump->sceneObject(), [](game::Menu& m) { m.HumanJump(); });
     styleButtons(canvas);
+    addTextNote(s);
 }
 
 } // namespace content

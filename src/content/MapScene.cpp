@@ -3,6 +3,7 @@
 #include "content/GameScenes.h"
 
 #include "content/Controls.h"
+#include "content/NoteLabel.h"
 #include "content/SceneKit.h"
 #include "content/cars/CarFactory.h"
 #include "content/characters/CharacterFactory.h"
@@ -71,6 +72,7 @@ void buildMapScene(Scene& s, MapKind kind) {
     SceneObject& canvas = addCanvas(s, "Canvas", 0);
     addDrivingControls(canvas);
     styleButtons(canvas);
+    addTextNote(s);
     addFadeObjects(s, false);
 }
 

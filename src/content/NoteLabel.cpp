@@ -1,0 +1,21 @@
+#include "content/NoteLabel.h"
+
+#include "content/SceneKit.h"
+#include "engine/ui/UiFactory.h"
+#include "game/world/TextNote.h"
+
+namespace content {
+
+using namespace engine;
+
+SceneObject& addTextNote(Scene& scene) {
+    SceneObject& canvas = addCanvas(scene, "NoteCanvas", 900);
+    Text& label = ui::label(canvas, "TextNote", "",
+                            {.anchor = {0.5f, 1}, .position = {0, -150}, .size = {1100, 60}}, 34);
+    label.fontStyle = FontStyle::Bold;
+    label.raycastTarget = false;
+    label.sceneObject().addComponent<game::TextNote>();
+    return label.sceneObject();
+}
+
+} // namespace content
