@@ -117,6 +117,64 @@ TEST_F(ScriptDriverTest, FailedChecksPrintTheLineAndWhatWasSeen) {
     }
 }
 
+// Each check once with a line that must pass and once with a line that must fail: a check
+// that passes either way would make every scenario using it worthless.
+TEST_F(ScriptDriverTest, EachCheckPassesAndFailsOnItsOwnLines) {
+    StoredPrefs::SetInt("selectedChar", 2);
+    StoredPrefs::SetFloat("MusicVolume", 0.25f);
+    StoredPrefs::SetString("LastGame", "Lanora Run");
+    {
+        std::ofstream png(dir / "Photo1.png");
+        png << "x";
+    }
+    rt.createObject("Lamp").transform().setPosition({1, 2, 7}); // 4 from the Roadster
+    struct Case {
+        const char* line;
+        bool passes;
+    };
+    const Case cases[] = {
+        {"expect distance Roadster Lamp < 4.5", true},
+        {"expect distance Roadster Lamp < 3.5", false},
+        {"expect distance Roadster Lamp > 3.5", true},
+        {"expect distance Roadster Lamp > 4.5", false},
+        {"expect distance tag:PlayerCar Lamp < 4.01", true},
+        {"expect pref float MusicVolume 0.25", true},
+        {"expect pref float MusicVolume 0.5", false},
+        {"expect pref float MusicVolume 0.3 0.1", true},
+        {"expect pref float MusicVolume 0.3 0.01", false},
+        {"expect pref float Missing 0", false},
+        {"expect pref string LastGame \"Lanora Run\"", true},
+        {"expect pref string LastGame Lanora", false},
+        {"expect pref string Missing \"\"", false},
+        {"expect pref int selectedChar 2", true},
+        {"expect pref int selectedChar 3", false},
+        {"expect pref absent selectedChar", false},
+        {"expect file Photo1.png exists", true},
+        {"expect file Photo1.png absent", false},
+        {"expect file Photo2.png exists", false},
+        {"expect file Photo2.png absent", true},
+        {"expect scene Garage", true},
+        {"expect active Hud/Paint true", false},
+        {"expect active Hud/Paint false", true},
+        {"expect near Roadster 1 2 3 0.01", true},
+        {"expect near Roadster 1 2 3.1 0.05", false},
+        {"expect near Lamp at Roadster 4.01", true},
+        {"expect near Lamp at Roadster 3.9", false},
+        {"expect count-tag PlayerCar 1", true},
+        {"expect count-tag PlayerCar 0", false},
+        {"expect field Roadster Counter.label start", true},
+        {"expect field Roadster Counter.label stop", false},
+        {"expect static Counter.total 0", true},
+        {"expect static Counter.total 1", false},
+    };
+    for (const Case& c : cases) {
+        std::ostringstream o;
+        app::ScriptDriver d(rt, 1.0f / 60, o);
+        EXPECT_EQ(d.runText(c.line), c.passes ? 0 : 1) << c.line << "\n" << o.str();
+        EXPECT_EQ(d.passed(), c.passes ? 1 : 0) << c.line;
+    }
+}
+
 TEST_F(ScriptDriverTest, DumpWritesEveryObjectWithItsFields) {
     std::string path = (dir / "dump.json").string();
     EXPECT_EQ(driver.runText("frames 2\ndump " + path + "\n"), 0);

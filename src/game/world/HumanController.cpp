@@ -90,11 +90,9 @@ void HumanController::onTriggerEnter(Collider& other) {
         bodyMaterial = renderer->material(); // the renderer's own copy: paint touches this car only
     carBody_Obj = &other.sceneObject();
     const std::string& carName = other.root().name();
-    for (int i = 0; i < 3; ++i)
-        if (carName == carNames[i]) {
+    for (int i = 0; i < 3; ++i) // all three: when names repeat, the last match is the pick
+        if (carName == carNames[i])
             SelectedCar = i;
-            break;
-        }
     showCarButtons(true);
 }
 

@@ -177,16 +177,26 @@ TEST_P(EveryCar, DroppedCloneSettlesOnItsFourWheels) {
 INSTANTIATE_TEST_SUITE_P(Cars, EveryCar, ::testing::ValuesIn(kAllCarModels), modelName);
 
 TEST(CarCharacters, EachModelDrivesAsItsRoleSays) {
-    const CarDesign &roadster = carDesign(CarModel::Roadster),
-                    &pickup = carDesign(CarModel::Pickup), &rally = carDesign(CarModel::Rally),
-                    &van = carDesign(CarModel::Van);
     auto powerToWeight = [](const CarDesign& s) { return s.engineTorque / s.mass; };
-    for (const CarDesign* s : {&pickup, &rally, &van}) {
-        EXPECT_GT(roadster.mass, 0);
-        EXPECT_GT(powerToWeight(roadster), powerToWeight(*s)) << "roadster is the fastest";
-        EXPECT_GE(pickup.mass, s->mass) << "pickup is the heaviest";
-        EXPECT_GE(rally.sideGrip, s->sideGrip) << "rally grips best";
-        EXPECT_LE(powerToWeight(van), powerToWeight(*s) + 1e-6f) << "van is the slowest";
+    // Each role's car against every other model (never against itself), strictly.
+    for (CarModel other : kAllCarModels) {
+        const CarDesign& s = carDesign(other);
+        SCOPED_TRACE(carName(other));
+        if (other != CarModel::Roadster) {
+            EXPECT_GT(powerToWeight(carDesign(CarModel::Roadster)), powerToWeight(s))
+                << "roadster is the fastest";
+        }
+        if (other != CarModel::Pickup) {
+            EXPECT_GT(carDesign(CarModel::Pickup).mass, s.mass) << "pickup is the heaviest";
+        }
+        if (other != CarModel::Rally) {
+            EXPECT_GT(carDesign(CarModel::Rally).sideGrip, s.sideGrip) << "rally grips best";
+        }
+        if (other != CarModel::Van) {
+            EXPECT_LT(powerToWeight(carDesign(CarModel::Van)), powerToWeight(s))
+                << "van is the slowest";
+        }
+        EXPECT_GT(s.mass, 0);
     }
 }
 

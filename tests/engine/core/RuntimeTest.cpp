@@ -134,6 +134,36 @@ TEST_F(RuntimeTest, CloneCopiesHierarchyFieldsAndRemapsInnerReferences) {
     EXPECT_EQ(rt.findWithTag("PlayerCar"), &clone);
 }
 
+// Each clone is a target of its own: destroying one copy leaves references to the template
+// and to the other copies (objects and components alike) alive.
+TEST_F(RuntimeTest, DestroyingACloneEmptiesOnlyReferencesToThatClone) {
+    SceneObject& tmpl = rt.createTemplate("Bird");
+    tmpl.createChild("Wing").addComponent<Recorder>();
+    Recorder& tmplRecorder = tmpl.addComponent<Recorder>();
+    SceneObject& a = rt.instantiate(tmpl, {1, 0, 0}, Quaternion::identity());
+    SceneObject& b = rt.instantiate(tmpl, {2, 0, 0}, Quaternion::identity());
+    SceneObject& c = rt.instantiate(a, {3, 0, 0}, Quaternion::identity()); // a clone of a clone
+    auto wing = [](SceneObject& o) {
+        return Ref<Recorder>(o.transform().find("Wing")->sceneObject().getComponent<Recorder>());
+    };
+    const Ref<SceneObject> refTmpl(tmpl), refA(a), refB(b), refC(c);
+    const Ref<Recorder> recTmpl(tmplRecorder), recA(a.getComponent<Recorder>()),
+        recB(b.getComponent<Recorder>()), recC(c.getComponent<Recorder>());
+    const Ref<Recorder> wingTmpl = wing(tmpl), wingA = wing(a), wingB = wing(b), wingC = wing(c);
+    rt.step(1.0f / 60);
+
+    rt.destroy(a);
+    rt.step(1.0f / 60);
+    EXPECT_FALSE(refA);
+    EXPECT_FALSE(recA);
+    EXPECT_FALSE(wingA);
+    for (const Ref<SceneObject>* r : {&refTmpl, &refB, &refC})
+        EXPECT_TRUE(*r);
+    for (const Ref<Recorder>* r : {&recTmpl, &recB, &recC, &wingTmpl, &wingB, &wingC})
+        EXPECT_TRUE(*r);
+    EXPECT_EQ(recB.get(), b.getComponent<Recorder>());
+}
+
 TEST_F(RuntimeTest, SceneLoadHappensAtEndOfFrameAndKeepsSurvivors) {
     rt.registerScene("One", 0,
                      [](Scene& s) { s.create("inOne").addComponent<Recorder>().label = "one"; });

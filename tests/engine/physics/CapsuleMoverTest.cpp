@@ -1,3 +1,5 @@
+// The capsule mover: resting on the floor, sweeps that stop at it, sliding along walls,
+// steps and slopes.
 #include "PhysicsTestScene.h"
 
 #include "engine/physics/CapsuleMover.h"
@@ -13,25 +15,20 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60;
 
-// Walks like the game's character: gravity added to the vertical speed every frame, the
-// vertical speed reset on grounded frames, a jump giving 8 units per second upwards.
-class Walker : public Component {
-    VQ_COMPONENT(Walker)
+// Moves the mover as a caller with gravity does: a steady walk, and a fall speed that grows
+// by 20 units a second each second in the air and starts again from 0 on ground. The
+// mover's own work is all that is tested here; the character's jump is tested on the real
+// character controller.
+class Pusher : public Component {
+    VQ_COMPONENT(Pusher)
+public:
     CapsuleMover* mover = nullptr;
     Vector3 walk;
-    float vy = 0;
-    bool jump = false;
+    float fall = 0;
     void onUpdate() override {
-        float dt = runtime().time().deltaTime();
-        if (mover->isGrounded()) {
-            vy = 0;
-            if (jump) {
-                jump = false;
-                vy = 8;
-            }
-        }
-        vy -= 20 * dt;
-        mover->move((walk + Vector3{0, vy, 0}) * dt);
+        const float dt = runtime().time().deltaTime();
+        fall = mover->isGrounded() ? 20 * dt : fall + 20 * dt;
+        mover->move((walk - Vector3{0, fall, 0}) * dt);
     }
 };
 
@@ -39,14 +36,14 @@ struct MoverScene {
     Runtime rt;
     SceneObject* player = nullptr;
     CapsuleMover* mover = nullptr;
-    Walker* walker = nullptr;
+    Pusher* walker = nullptr;
 
     explicit MoverScene(Vector3 start = {0, 0.5f, 0}) {
         makeGround(rt);
         player = &rt.createObject("Player");
         player->transform().setPosition(start);
         mover = &player->addComponent<CapsuleMover>();
-        walker = &player->addComponent<Walker>();
+        walker = &player->addComponent<Pusher>();
         walker->mover = mover;
     }
     void run(float seconds) {
@@ -58,30 +55,26 @@ struct MoverScene {
 
 } // namespace
 
-TEST(CapsuleMover, JumpPeaksAtOnePointSixAndLandsAfterPointEightSeconds) {
+TEST(CapsuleMover, DropsOntoTheFloorAndRestsASkinWidthAboveIt) {
     MoverScene s;
     s.run(0.5f);
     ASSERT_TRUE(s.mover->isGrounded());
-    float ground = s.pos().y;
-    EXPECT_NEAR(ground, s.mover->skinWidth, 0.02f) << "rests a skin width above the floor";
+    EXPECT_NEAR(s.pos().y, s.mover->skinWidth, 0.02f) << "rests a skin width above the floor";
+    s.run(0.5f);
+    EXPECT_NEAR(s.pos().y, s.mover->skinWidth, 0.02f) << "and stays there";
+    EXPECT_TRUE(s.mover->isGrounded());
+}
 
-    s.walker->jump = true;
-    float peak = ground;
-    int airborneFrames = 0;
-    bool left = false;
-    for (int i = 0; i < 120; ++i) {
-        s.rt.step(kFrame);
-        peak = std::max(peak, s.pos().y);
-        if (!s.mover->isGrounded()) {
-            left = true;
-            ++airborneFrames;
-        } else if (left) {
-            break;
-        }
-    }
-    // 8^2 / (2 * 20) = 1.6; per-frame integration loses half a frame of rise.
-    EXPECT_NEAR(peak - ground, 1.6f, 0.08f);
-    EXPECT_NEAR(airborneFrames * kFrame, 0.8f, 2 * kFrame);
+// Straight up and back down: the sweep stops at the floor whatever the speed.
+TEST(CapsuleMover, AFastFallStopsAtTheFloor) {
+    MoverScene s;
+    s.run(0.5f);
+    const float ground = s.pos().y;
+    s.mover->move({0, 1.5f, 0});
+    EXPECT_NEAR(s.pos().y, ground + 1.5f, 1e-3f);
+    EXPECT_FALSE(s.mover->isGrounded());
+    const int flags = s.mover->move({0, -4, 0}); // well past the floor in one move
+    EXPECT_TRUE(flags & CapsuleMover::Below);
     EXPECT_NEAR(s.pos().y, ground, 0.02f);
 }
 

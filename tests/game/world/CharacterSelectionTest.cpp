@@ -79,23 +79,44 @@ TEST_F(SelectionFixture, FirstRunHighlightsTheFirstAndTurnsTheSpotToIt) {
     EXPECT_EQ(menu->animators[0]->currentStateName(), "Oley");
 }
 
-TEST_F(SelectionFixture, ButtonsWrapAroundAndStayLockedUntilTheCheerEnds) {
+TEST_F(SelectionFixture, ButtonsWrapAroundAndStayLockedUntilUnlocked) {
     rt.loadSceneNow("Characters");
     run(1);
     EXPECT_FALSE(CharacterMenu::changeable) << "each highlight locks the buttons";
     menu->RightLeftChange(true);
     EXPECT_EQ(menu->selectedChar, 0) << "locked";
 
+    // Every step from every character, both ways: a wrap that fires one step early shows up
+    // on the step next to the end, not only on the end itself.
     struct Step {
         bool right;
         int expected;
     };
-    for (Step s : {Step{false, 2}, Step{true, 0}, Step{true, 1}, Step{true, 2}, Step{true, 0}}) {
-        rt.findAnyByName("Characters")->getComponent<Characters>()->ChangeBool();
+    const Step steps[] = {{false, 2}, {false, 1}, {false, 0}, {true, 1},
+                          {true, 2},  {true, 0},  {false, 2}};
+    Characters* holder = rt.findAnyByName("Characters")->getComponent<Characters>();
+    for (Step s : steps) {
+        const int from = menu->selectedChar;
+        holder->ChangeBool();
         menu->RightLeftChange(s.right);
-        EXPECT_EQ(menu->selectedChar, s.expected);
+        EXPECT_EQ(menu->selectedChar, s.expected)
+            << (s.right ? "right" : "left") << " from " << from;
         EXPECT_FLOAT_EQ(menu->finish, menu->spotAngleValues[s.expected]);
+        EXPECT_FALSE(CharacterMenu::changeable);
+        menu->RightLeftChange(!s.right);
+        EXPECT_EQ(menu->selectedChar, s.expected) << "locked again after the change";
     }
+}
+
+TEST_F(SelectionFixture, LeftFromTheSecondCharacterSelectsTheFirst) {
+    rt.loadSceneNow("Characters");
+    run(1);
+    CharacterMenu::changeable = true;
+    menu->RightLeftChange(true); // character 1
+    CharacterMenu::changeable = true;
+    menu->RightLeftChange(false);
+    menu->SelectChar();
+    EXPECT_EQ(StoredPrefs::GetInt("selectedChar"), 0);
 }
 
 TEST_F(SelectionFixture, SelectStoresTheChoiceRestoresTheMaterialsAndGoesToTheGarage) {

@@ -27,8 +27,9 @@ struct WalkFixture : ::testing::Test {
     SceneObject* selectCar = nullptr;
     SceneObject* paint = nullptr;
 
-    void build(const std::string& sceneName) {
-        rt.registerScene(sceneName, 1, [this](Scene& s) {
+    void build(const std::string& sceneName,
+               std::vector<std::string> templateNames = {"Roadster", "Pickup", "Rally"}) {
+        rt.registerScene(sceneName, 1, [this, templateNames](Scene& s) {
             SceneObject& ground = s.create("Ground");
             ground.transform().setPosition({0, -0.5f, 0});
             ground.addComponent<BoxCollider>().size = {200, 1, 200};
@@ -41,11 +42,12 @@ struct WalkFixture : ::testing::Test {
             selectCar = &s.create("SelectCar");
             paint = &s.create("Paint");
 
-            // Three car templates; the third, "Rally", parks ahead of the character.
+            // Three car templates (the third is "Rally" unless a test names them); a car
+            // named "Rally" parks ahead of the character.
             SceneObject& spawn = s.create("CarSpawn");
             auto& cs = spawn.addComponent<game::CarSpawn>();
             cs.spawnCar = false;
-            for (const char* name : {"Roadster", "Pickup", "Rally"})
+            for (const std::string& name : templateNames)
                 cs.Cars.emplace_back(&rt.createTemplate(name));
             SceneObject& rally = s.create("Rally");
             rally.transform().setPosition({0, 0, 8});
@@ -57,6 +59,7 @@ struct WalkFixture : ::testing::Test {
             body.addComponent<MeshRenderer>(std::make_shared<Mesh>(), std::make_shared<Material>());
 
             character = &s.create("Character");
+            character->transform().setPosition({0, 0.5f, 0}); // drops onto the floor
             auto& mover = character->addComponent<CapsuleMover>();
             mover.radius = 0.3f;
             mover.height = 1.8f;
@@ -106,9 +109,46 @@ TEST_F(WalkFixture, DeflectionInsideTheDeadZoneLeavesTheCharacterStill) {
     EXPECT_EQ(blend(), 0.0f);
 }
 
+// The dead zone ends at a squared deflection of 0.001 (a deflection of 0.0316): probes just
+// inside and just outside it, so a wider or narrower zone fails one of them.
+TEST_F(WalkFixture, TheDeadZoneEndsAtASquaredDeflectionOfOneThousandth) {
+    build("City");
+    struct Probe {
+        float horizontal;
+        bool walks;
+    };
+    for (Probe p : {Probe{0.0310f, false}, Probe{-0.0315f, false}, Probe{0.0318f, true},
+                    Probe{-0.033f, true}, Probe{0.05f, true}}) {
+        SCOPED_TRACE(p.horizontal);
+        character->transform().setEulerAngles({0, 0, 0});
+        run(1);
+        Vector3 start = pos();
+        input().setAxisOverride("Horizontal", p.horizontal);
+        run(30);
+        input().setAxisOverride("Horizontal", 0);
+        const float moved = pos().x - start.x;
+        if (p.walks) {
+            // Not normalised: speed scales with the deflection.
+            EXPECT_NEAR(moved, p.horizontal * 6.0f * 30 * kDt, 2e-3f);
+            EXPECT_NEAR(character->transform().forward().x, p.horizontal > 0 ? 1 : -1, 1e-3);
+            EXPECT_NEAR(blend(), std::abs(p.horizontal), 1e-4);
+        } else {
+            EXPECT_NEAR(moved, 0.0f, 1e-4);
+            EXPECT_NEAR(character->transform().forward().z, 1, 1e-4) << "keeps facing";
+            EXPECT_EQ(blend(), 0.0f);
+        }
+    }
+}
+
+// 8^2 / (2 * 20) = 1.6 units and 0.8 s in continuous time. Per frame at 60 fps the jump
+// frame already takes one frame of gravity: the rise is the sum of (8 - k / 3) / 60 for
+// k = 1..24, 92 / 60 = 1.5333 units, and the character is back on the floor 47 frames
+// later. A frame's slip either way moves the peak by 0.13 units or the landing by a frame.
 TEST_F(WalkFixture, JumpRisesOnePointSixUnitsAndLandsAfterPointEightSeconds) {
     build("City");
-    float ground = pos().y;
+    ASSERT_TRUE(human->controller->isGrounded());
+    const float ground = pos().y;
+    EXPECT_NEAR(ground, human->controller->skinWidth, 0.02f) << "rests a skin width above";
     human->Jump();
     float top = ground;
     int frames = 0;
@@ -118,8 +158,9 @@ TEST_F(WalkFixture, JumpRisesOnePointSixUnitsAndLandsAfterPointEightSeconds) {
         top = std::max(top, pos().y);
         run(1);
     }
-    EXPECT_NEAR(top - ground, 1.6f, 0.1f);
-    EXPECT_NEAR(frames * kDt, 0.8f, 2.5f * kDt);
+    EXPECT_NEAR(top - ground, 92.0f / 60, 0.005f);
+    EXPECT_EQ(frames, 47);
+    EXPECT_NEAR(pos().y, ground, 0.02f) << "lands back on the floor";
 }
 
 TEST_F(WalkFixture, JumpAskedForInTheAirFiresOnLanding) {
@@ -155,6 +196,30 @@ TEST_F(WalkFixture, WalkingIntoRallysBodyInTheGaragePicksItAndOffersTheButtons) 
     EXPECT_FALSE(selectCar->activeSelf());
     EXPECT_FALSE(HumanController::carBody_Obj);
     EXPECT_EQ(HumanController::SelectedCar, 2) << "the pick stays";
+}
+
+// The car's name is checked against all three template names in order, so when names
+// repeat the last match is the pick; with no match the pick stays.
+TEST_F(WalkFixture, WhenTemplateNamesRepeatTheLastMatchIsPicked) {
+    struct Case {
+        std::vector<std::string> templates;
+        int picked;
+    };
+    const Case cases[] = {
+        {{"Rally", "Pickup", "Rally"}, 2},  {{"Rally", "Rally", "Van"}, 1},
+        {{"Rally", "Pickup", "Van"}, 0},    {{"Rally", "Rally", "Rally"}, 2},
+        {{"Roadster", "Pickup", "Van"}, 1}, // no match: the pick from before stays
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.picked);
+        build("Garage", c.templates); // a fresh garage each time
+        HumanController::SelectedCar = 1;
+        input().setAxisOverride("Vertical", 1);
+        run(60);
+        input().setAxisOverride("Vertical", 0);
+        EXPECT_EQ(HumanController::SelectedCar, c.picked);
+        EXPECT_TRUE(selectCar->activeSelf()) << "at the body";
+    }
 }
 
 TEST_F(WalkFixture, OutsideTheGarageABodyChangesNothing) {
