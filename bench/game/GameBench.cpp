@@ -28,7 +28,6 @@ struct DrivingCity {
         engine::log::setConsoleEnabled(false);
         engine::Font::setAssetsDir(VELQOR_ASSETS_DIR);
         engine::Renderer::create(rt, {mode, 1280, 720});
-        content::registerClassFields();
         content::registerScenes(rt, game::Settings{});
         rt.loadSceneNow("City");
         rt.service<engine::Input>().setButtonHeld("Gas", true);

@@ -228,21 +228,21 @@ static std::string lastOf(const std::vector<std::string>& lines) {
     return engine::json::quote(lines.empty() ? std::string() : lines.back());
 }
 
-void registerClassFields() {
+void describeClassFields(engine::FieldList& f) {
     using engine::FieldKind;
-    engine::ClassFields::instance().registerClass("AdsPlugin", [](engine::FieldList& f) {
-        AdsPlugin& p = AdsPlugin::storage();
-        f.addComputed("calls", FieldKind::List, [&p] { return jsonList(p.calls()); });
-        f.addComputed("lastCall", FieldKind::String, [&p] { return lastOf(p.calls()); });
-        f.addComputed("bannerShown", FieldKind::Bool,
-                      [&p] { return std::string(boolText(p.anyBannerShown())); });
-        f.addComputed("interstitialReady", FieldKind::Bool,
-                      [&p] { return std::string(boolText(p.isInterstitialReady())); });
-        f.addComputed("rewardedReady", FieldKind::Bool,
-                      [&p] { return std::string(boolText(p.isRewardedVideoReady())); });
-        f.addComputed("events", FieldKind::List, [&p] { return jsonList(p.events()); });
-        f.addComputed("lastEvent", FieldKind::String, [&p] { return lastOf(p.events()); });
-    });
+    AdsPlugin& p = AdsPlugin::storage();
+    f.addComputed("calls", FieldKind::List, [&p] { return jsonList(p.calls()); });
+    f.addComputed("lastCall", FieldKind::String, [&p] { return lastOf(p.calls()); });
+    f.addComputed("bannerShown", FieldKind::Bool,
+                  [&p] { return std::string(boolText(p.anyBannerShown())); });
+    f.addComputed("interstitialReady", FieldKind::Bool,
+                  [&p] { return std::string(boolText(p.isInterstitialReady())); });
+    f.addComputed("rewardedReady", FieldKind::Bool,
+                  [&p] { return std::string(boolText(p.isRewardedVideoReady())); });
+    f.addComputed("events", FieldKind::List, [&p] { return jsonList(p.events()); });
+    f.addComputed("lastEvent", FieldKind::String, [&p] { return lastOf(p.events()); });
 }
+
+static const engine::RegisterClassFields registered{"AdsPlugin", describeClassFields};
 
 } // namespace adsplugin

@@ -28,6 +28,7 @@
 namespace engine {
 class Runtime;
 class LivenessSource;
+class FieldList;
 struct Liveness;
 } // namespace engine
 
@@ -137,7 +138,7 @@ private:
     AdsPlugin();
     /// The plugin without attaching it to a runtime (for the field listing and the pump).
     static AdsPlugin& storage();
-    friend void registerClassFields();
+    friend void describeClassFields(engine::FieldList& f);
     friend class AdsPump;
 
     void record(std::string line);
@@ -156,9 +157,9 @@ private:
     std::vector<std::string> events_;
 };
 
-/// Lists the plugin's state for the script driver and the dump as the class "AdsPlugin":
-/// calls (list of lines), lastCall, bannerShown, interstitialReady, rewardedReady, events,
-/// lastEvent.
-void registerClassFields();
+/// Lists the plugin's state for the script driver and the dump as the class "AdsPlugin"
+/// (registered at start): calls (list of lines), lastCall, bannerShown, interstitialReady,
+/// rewardedReady, events, lastEvent.
+void describeClassFields(engine::FieldList& f);
 
 } // namespace adsplugin

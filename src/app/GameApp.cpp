@@ -89,7 +89,6 @@ bool GameApp::setUp() {
     runtime_->random().seed(options_.seed);
     openScreen();
     installServices();
-    content::registerClassFields();
     content::registerScenes(*runtime_, *settings);
     std::string first =
         options_.scene.empty() ? std::string(game::scenes::Characters) : options_.scene;
@@ -127,7 +126,6 @@ void GameApp::installServices() {
         ads.useService(std::make_unique<adsplugin::ScriptedAdService>());
     else
         ads.useService(std::make_unique<adsplugin::SimulatedAdService>());
-    adsplugin::registerClassFields();
 }
 
 int GameApp::run() {

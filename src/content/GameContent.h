@@ -1,5 +1,4 @@
-// The game's content, built in code: the six scenes with their build indexes, and the
-// class-wide fields the script driver and the inspector can read.
+// The game's content, built in code: the six scenes with their build indexes.
 #pragma once
 
 namespace engine {
@@ -13,7 +12,5 @@ namespace content {
 
 /// Registers "Characters" 0, "Garage" 1, "City" 2, "Forest" 3, "Desert" 4, "SnowyMountains" 5.
 void registerScenes(engine::Runtime& runtime, const game::Settings& settings);
-/// Lists the class-wide fields of the game's classes ("BlackScreen.SceneName", ...).
-void registerClassFields();
 
 } // namespace content

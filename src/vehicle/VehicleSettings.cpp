@@ -6,15 +6,14 @@ namespace vehicle {
 
 VehicleSettings& VehicleSettings::shared() {
     static VehicleSettings settings;
-    static const bool listed = [] {
-        engine::ClassFields::instance().registerClass("VehicleSettings", [](engine::FieldList& f) {
-            f.add("useTiltSteering", settings.useTiltSteering);
-            f.add("useSteeringWheel", settings.useSteeringWheel);
-        });
-        return true;
-    }();
-    (void)listed;
     return settings;
 }
+
+static const engine::RegisterClassFields registered{"VehicleSettings", [](engine::FieldList& f) {
+                                                        auto& s = VehicleSettings::shared();
+                                                        f.add("useTiltSteering", s.useTiltSteering);
+                                                        f.add("useSteeringWheel",
+                                                              s.useSteeringWheel);
+                                                    }};
 
 } // namespace vehicle

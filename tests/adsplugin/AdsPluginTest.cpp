@@ -222,7 +222,6 @@ TEST_F(AdsPluginTest, ScriptDriverCommandsWorkWithEitherService) {
 }
 
 TEST_F(AdsPluginTest, ClassFieldsListTheState) {
-    registerClassFields();
     ad().showBanner(BannerSize::SmartBanner, BannerPosition::TopCenter, 0, "defaultBanner");
     ad().loadRewardedVideo("unit");
     scripted().makeReady(AdFormat::RewardedVideo);

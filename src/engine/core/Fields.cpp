@@ -132,6 +132,7 @@ void FieldList::add(std::string_view name, bool& v) {
     fields_.push_back({std::string(name), FieldKind::Bool,
                        [&v] { return std::string(v ? "true" : "false"); },
                        [&v](std::string_view t) { return parseBool(t, v); }});
+    remember(v);
 }
 
 void FieldList::add(std::string_view name, int& v) {
@@ -144,6 +145,7 @@ void FieldList::add(std::string_view name, int& v) {
                            v = x;
                            return true;
                        }});
+    remember(v);
 }
 
 void FieldList::add(std::string_view name, float& v) {
@@ -155,6 +157,7 @@ void FieldList::add(std::string_view name, float& v) {
                            v = n[0];
                            return true;
                        }});
+    remember(v);
 }
 
 void FieldList::add(std::string_view name, std::string& v) {
@@ -163,6 +166,7 @@ void FieldList::add(std::string_view name, std::string& v) {
                            v = unquote(t);
                            return true;
                        }});
+    remember(v);
 }
 
 void FieldList::add(std::string_view name, Vector2& v) {
@@ -175,6 +179,7 @@ void FieldList::add(std::string_view name, Vector2& v) {
                            v = {n[0], n[1]};
                            return true;
                        }});
+    remember(v);
 }
 
 void FieldList::add(std::string_view name, Vector3& v) {
@@ -186,6 +191,7 @@ void FieldList::add(std::string_view name, Vector3& v) {
                            v = {n[0], n[1], n[2]};
                            return true;
                        }});
+    remember(v);
 }
 
 void FieldList::add(std::string_view name, Color& v) {
@@ -197,6 +203,7 @@ void FieldList::add(std::string_view name, Color& v) {
                            v = {n[0], n[1], n[2], n[3]};
                            return true;
                        }});
+    remember(v);
 }
 
 void FieldList::add(std::string_view name, std::vector<int>& v) {
@@ -209,6 +216,7 @@ void FieldList::add(std::string_view name, std::vector<int>& v) {
                  v.push_back(static_cast<int>(x));
              return true;
          }});
+    remember(v);
 }
 
 void FieldList::add(std::string_view name, std::vector<float>& v) {
@@ -219,6 +227,7 @@ void FieldList::add(std::string_view name, std::vector<float>& v) {
              v = parseNumbers(t);
              return true;
          }});
+    remember(v);
 }
 
 void FieldList::add(std::string_view name, std::vector<std::string>& v) {
@@ -229,6 +238,7 @@ void FieldList::add(std::string_view name, std::vector<std::string>& v) {
                                v, [](const std::string& x) { return json::quote(x); });
                        },
                        {}});
+    remember(v);
 }
 
 void FieldList::add(std::string_view name, std::vector<Color>& v) {
@@ -237,12 +247,19 @@ void FieldList::add(std::string_view name, std::vector<Color>& v) {
          FieldKind::List,
          [&v] { return listJson<Color>(v, [](const Color& c) { return json::color(c); }); },
          {}});
+    remember(v);
 }
 
 void FieldList::addComputed(std::string_view name, FieldKind kind,
                             std::function<std::string()> json,
                             std::function<bool(std::string_view)> set) {
     fields_.push_back({std::string(name), kind, std::move(json), std::move(set)});
+}
+
+void FieldList::restoreAll() const {
+    for (auto& f : fields_)
+        if (f.restore)
+            f.restore();
 }
 
 const Field* FieldList::find(std::string_view name) const {
@@ -297,13 +314,17 @@ ClassFields& ClassFields::instance() {
     return c;
 }
 
-void ClassFields::registerClass(std::string className, std::function<void(FieldList&)> describe) {
-    for (auto& [name, fn] : classes_)
-        if (name == className) {
-            fn = std::move(describe);
+void ClassFields::registerClass(std::string className, std::function<void(FieldList&)> describe,
+                                std::function<void()> reset) {
+    FieldList start = FieldList::keepingStartValues();
+    describe(start);
+    for (auto& c : classes_)
+        if (c.name == className) {
+            c = {std::move(className), std::move(describe), std::move(reset), std::move(start)};
             return;
         }
-    classes_.emplace_back(std::move(className), std::move(describe));
+    classes_.push_back(
+        {std::move(className), std::move(describe), std::move(reset), std::move(start)});
 }
 
 const Field* ClassFields::find(std::string_view qualifiedName, FieldList& holder) const {
@@ -312,9 +333,9 @@ const Field* ClassFields::find(std::string_view qualifiedName, FieldList& holder
         return nullptr;
     std::string_view cls = qualifiedName.substr(0, dot);
     std::string_view field = qualifiedName.substr(dot + 1);
-    for (auto& [name, fn] : classes_)
-        if (name == cls) {
-            fn(holder);
+    for (auto& c : classes_)
+        if (c.name == cls) {
+            c.describe(holder);
             return holder.find(field);
         }
     return nullptr;
@@ -322,15 +343,23 @@ const Field* ClassFields::find(std::string_view qualifiedName, FieldList& holder
 
 std::vector<std::string> ClassFields::classNames() const {
     std::vector<std::string> out;
-    for (auto& [name, fn] : classes_)
-        out.push_back(name);
+    for (auto& c : classes_)
+        out.push_back(c.name);
     return out;
 }
 
 void ClassFields::describe(const std::string& className, FieldList& out) const {
-    for (auto& [name, fn] : classes_)
-        if (name == className)
-            fn(out);
+    for (auto& c : classes_)
+        if (c.name == className)
+            c.describe(out);
+}
+
+void ClassFields::resetAll() const {
+    for (auto& c : classes_) {
+        c.start.restoreAll();
+        if (c.reset)
+            c.reset();
+    }
 }
 
 } // namespace engine

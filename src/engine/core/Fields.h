@@ -40,6 +40,7 @@ struct Field {
     std::function<std::string()> json;          // the value as JSON text
     std::function<bool(std::string_view)> set;  // from script text; empty when read-only
     std::function<void(const CloneMap&)> remap; // references only
+    std::function<void()> restore;              // back to the value seen when listed
 };
 
 /// JSON text helpers shared by field listings and the dump.
@@ -55,6 +56,14 @@ std::string describeTarget(const Component* c);
 
 class FieldList {
 public:
+    FieldList() = default;
+    /// A list whose fields can be put back (`restoreAll`) to the values they had when listed.
+    static FieldList keepingStartValues() {
+        FieldList f;
+        f.keepStart_ = true;
+        return f;
+    }
+
     void add(std::string_view name, bool& v);
     void add(std::string_view name, int& v);
     void add(std::string_view name, float& v);
@@ -72,6 +81,7 @@ public:
         f.json = [&r] { return describeTarget(r.get()); };
         f.remap = [&r](const CloneMap& m) { r.reset(remapped(m, r.get())); };
         fields_.push_back(std::move(f));
+        remember(r);
     }
 
     template <class T> void add(std::string_view name, std::vector<Ref<T>>& list) {
@@ -87,6 +97,7 @@ public:
                 r.reset(remapped(m, r.get()));
         };
         fields_.push_back(std::move(f));
+        remember(list);
     }
 
     /// An asset held by shared pointer (material, texture, clip): listed by its name.
@@ -94,6 +105,7 @@ public:
         Field f{std::string(name), FieldKind::Other};
         f.json = [&a] { return a ? json::quote(a->name()) : std::string("null"); };
         fields_.push_back(std::move(f));
+        remember(a);
     }
     template <class T> void add(std::string_view name, std::vector<std::shared_ptr<T>>& list) {
         Field f{std::string(name), FieldKind::List};
@@ -104,6 +116,7 @@ public:
             return s + "]";
         };
         fields_.push_back(std::move(f));
+        remember(list);
     }
 
     /// A value computed on demand, optionally settable from text.
@@ -112,8 +125,15 @@ public:
 
     const std::vector<Field>& fields() const { return fields_; }
     const Field* find(std::string_view name) const;
+    /// Puts every field back to its listed value (lists made by `keepingStartValues`).
+    void restoreAll() const;
 
 private:
+    template <class T> void remember(T& v) {
+        if (keepStart_)
+            fields_.back().restore = [&v, start = v] { v = start; };
+    }
+
     template <class T> static T* remapped(const CloneMap& m, T* old) {
         if (!old)
             return nullptr;
@@ -127,25 +147,56 @@ private:
     }
 
     std::vector<Field> fields_;
+    bool keepStart_ = false;
 };
 
 /// Does the text `expected` (script syntax) match the field's current value?
 /// Floats and vectors compare within `tolerance`.
 bool fieldMatches(const Field& f, std::string_view expected, float tolerance = 1e-4f);
 
-/// Class-wide (static) fields, listed per class: "BlackScreen.SceneName".
+/// Class-wide (static) fields, listed per class: "BlackScreen.SceneName". Each class
+/// registers its own from its .cpp with one `RegisterClassFields` line (see below). When a
+/// Runtime is created every listed field goes back to the value it had at program start (and
+/// any extra reset runs), so each run and each test starts clean.
 class ClassFields {
 public:
     static ClassFields& instance();
-    /// `describe` lists the class's static fields; called each time they are read.
-    void registerClass(std::string className, std::function<void(FieldList&)> describe);
+    /// `describe` lists the class's static fields (called each time they are read, and once
+    /// now to note their start values); `reset` is for state a listing cannot restore.
+    void registerClass(std::string className, std::function<void(FieldList&)> describe,
+                       std::function<void()> reset = {});
     /// Looks up "Class.field"; the list is kept alive in `holder`.
     const Field* find(std::string_view qualifiedName, FieldList& holder) const;
     std::vector<std::string> classNames() const;
     void describe(const std::string& className, FieldList& out) const;
+    /// Restores every listed field and runs every extra reset (the Runtime's constructor
+    /// calls it).
+    void resetAll() const;
 
 private:
-    std::vector<std::pair<std::string, std::function<void(FieldList&)>>> classes_;
+    struct Entry {
+        std::string name;
+        std::function<void(FieldList&)> describe;
+        std::function<void()> reset;
+        FieldList start;
+    };
+    std::vector<Entry> classes_;
+};
+
+/// Registers a class's class-wide fields next to the class, at program start:
+///
+///     // HumanController.cpp
+///     static const engine::RegisterClassFields registered{"HumanController",
+///                                                         HumanController::describeClass};
+///
+/// The fields listed by `describeClass` are restored to their start values for every new
+/// Runtime; pass a third argument for anything else to reset.
+struct RegisterClassFields {
+    RegisterClassFields(std::string className, std::function<void(FieldList&)> describe,
+                        std::function<void()> reset = {}) {
+        ClassFields::instance().registerClass(std::move(className), std::move(describe),
+                                              std::move(reset));
+    }
 };
 
 } // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/core/Runtime.h"
 
+#include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 
 #include <algorithm>
@@ -29,6 +30,7 @@ Runtime::Runtime() {
     templates_ = std::make_unique<Scene>(*this, "Templates", -1, false);
     previous_ = g_current;
     g_current = this;
+    ClassFields::instance().resetAll(); // class-wide game fields start each run clean
 }
 
 Runtime::~Runtime() {

@@ -1,5 +1,6 @@
 #include "game/frame/BlackScreen.h"
 
+#include "engine/core/Fields.h"
 #include "engine/core/Runtime.h"
 #include "engine/ui/Image.h"
 
@@ -42,5 +43,7 @@ void BlackScreen::describeClass(engine::FieldList& f) {
     f.add("SceneName", SceneName);
     f.add("ColorTime", ColorTime);
 }
+
+static const engine::RegisterClassFields registered{"BlackScreen", BlackScreen::describeClass};
 
 } // namespace game

@@ -1,5 +1,6 @@
 #include "game/frame/Menu.h"
 
+#include "engine/core/Fields.h"
 #include "engine/core/SceneObject.h"
 #include "engine/io/StoredPrefs.h"
 #include "engine/ui/Button.h"
@@ -74,5 +75,7 @@ void Menu::describe(engine::FieldList& f) {
     f.add("paintCar", paintCar);
     f.add("startAtOnce", startAtOnce);
 }
+
+static const engine::RegisterClassFields registered{"Menu", Menu::describeClass};
 
 } // namespace game

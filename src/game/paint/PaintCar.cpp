@@ -1,6 +1,7 @@
 #include "game/paint/PaintCar.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/core/Fields.h"
 #include "engine/io/StoredPrefs.h"
 #include "engine/ui/Text.h"
 
@@ -52,5 +53,7 @@ void PaintCar::describe(engine::FieldList& f) {
     f.add("PaintCount_Text", PaintCount_Text);
     f.add("FingerClick_Anim", FingerClick_Anim);
 }
+
+static const engine::RegisterClassFields registered{"PaintCar", PaintCar::describeClass};
 
 } // namespace game

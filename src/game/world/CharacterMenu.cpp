@@ -1,6 +1,7 @@
 #include "game/world/CharacterMenu.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/core/Fields.h"
 #include "engine/core/Runtime.h"
 #include "engine/io/StoredPrefs.h"
 #include "game/frame/SceneNames.h"
@@ -107,5 +108,7 @@ void CharacterMenu::describeClass(FieldList& f) {
     f.add("changeable", changeable);
     f.add("isComeOtherScene", isComeOtherScene);
 }
+
+static const engine::RegisterClassFields registered{"CharacterMenu", CharacterMenu::describeClass};
 
 } // namespace game

@@ -1,5 +1,6 @@
 #include "game/world/Characters.h"
 
+#include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/io/StoredPrefs.h"
@@ -69,5 +70,7 @@ void Characters::ChangeBool() {
 void Characters::describeClass(FieldList& f) {
     f.add("selectedChar", selectedChar);
 }
+
+static const engine::RegisterClassFields registered{"Characters", Characters::describeClass};
 
 } // namespace game

@@ -1,6 +1,7 @@
 #include "game/world/HumanController.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/core/Fields.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
 #include "engine/physics/CapsuleMover.h"
@@ -127,5 +128,8 @@ void HumanController::describeClass(FieldList& f) {
     f.add("bodyMaterial", bodyMaterial);
     f.add("carBody_Obj", carBody_Obj);
 }
+
+static const engine::RegisterClassFields registered{"HumanController",
+                                                    HumanController::describeClass};
 
 } // namespace game

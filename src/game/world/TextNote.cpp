@@ -1,5 +1,6 @@
 #include "game/world/TextNote.h"
 
+#include "engine/core/Fields.h"
 #include "engine/core/Runtime.h"
 #include "engine/ui/Text.h"
 
@@ -80,5 +81,7 @@ void TextNote::describeClass(engine::FieldList& f) {
     f.add("lerpColorT", lerpColorT);
     f.add("isLook", isLook);
 }
+
+static const engine::RegisterClassFields registered{"TextNote", TextNote::describeClass};
 
 } // namespace game
