@@ -179,6 +179,7 @@ int GameApp::runHeadless() {
     if (!options_.script.empty()) {
         ScriptDriver driver(*runtime_, dt, std::cout);
         driver.setFrameStepper([this, dt] { stepFrame(dt); });
+        driver.setRunLimit(options_.frames, options_.seconds);
         addGameCommands(driver, *runtime_,
                         {[this](const std::string& p) { return screenshot(p); }});
         return driver.runFile(options_.script);

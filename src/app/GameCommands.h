@@ -1,14 +1,6 @@
-// Script commands that reach the screen, the input, the ads, the sound and the animators:
-//
-//   tap X Y        touch down ID X Y | touch move ID X Y | touch up ID     tap-world OBJ
-//   axis NAME VALUE     key NAME down|up     tilt X Y Z     hold OBJ true|false
-//   click OBJ      slider OBJ VALUE     toggle OBJ on|off     type OBJ "TEXT"
-//   screenshot FILE     ads ready|fail|reward|close
-//   expect text OBJ "TEXT"     expect sprite OBJ NAME     expect color OBJ R G B A TOL
-//   expect playing OBJ true|false     expect volume VALUE TOL     expect opened "URL"
-//   expect anim OBJ PARAM VALUE
-//
-// Screen points are pixels of the game's screen, origin at the bottom left.
+// The script commands of the whole game: the driver's own (scene, fields, store, log) plus
+// those that reach the input, the UI, sound and animators, the browser, the ads and the
+// screen. Each group lives in its own file under app/commands/.
 #pragma once
 
 #include <functional>
@@ -28,5 +20,7 @@ struct GameCommandHooks {
 };
 
 void addGameCommands(ScriptDriver& driver, engine::Runtime& runtime, GameCommandHooks hooks);
+/// Every command form with its help, one a line (`velqor --list-commands`, the README's list).
+std::string listGameCommands();
 
 } // namespace app

@@ -1,12 +1,15 @@
 #include "app/PrefsCommand.h"
 
-#include "app/Words.h"
+#include "engine/core/Words.h"
 
 #include "engine/io/StoredPrefs.h"
 
 #include <cstdint>
 
 namespace app {
+
+using engine::parseFloatWord;
+using engine::parseIntWord;
 
 using engine::StoredPrefs;
 

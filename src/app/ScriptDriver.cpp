@@ -1,15 +1,13 @@
 #include "app/ScriptDriver.h"
 
-#include "app/Words.h"
-
+#include "app/commands/Commands.h"
 #include "engine/core/Fields.h"
-#include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
-#include "engine/io/DataFolder.h"
-#include "engine/io/StoredPrefs.h"
+#include "engine/core/Words.h"
 
+#include <algorithm>
+#include <cassert>
 #include <cmath>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -46,13 +44,6 @@ std::vector<std::string> splitScriptWords(const std::string& line) {
 
 namespace {
 
-std::string joinFrom(const std::vector<std::string>& w, std::size_t from) {
-    std::string s;
-    for (std::size_t i = from; i < w.size(); ++i)
-        s += (i > from ? " " : "") + w[i];
-    return s;
-}
-
 /// The component of class `cls` on `obj`, or nullptr.
 engine::Component* componentOf(SceneObject& obj, const std::string& cls) {
     for (auto& c : obj.components())
@@ -61,21 +52,269 @@ engine::Component* componentOf(SceneObject& obj, const std::string& cls) {
     return nullptr;
 }
 
+std::vector<std::string> splitSpaces(const std::string& s) {
+    std::vector<std::string> out;
+    std::istringstream in(s);
+    std::string w;
+    while (in >> w)
+        out.push_back(w);
+    return out;
+}
+
+bool isUpper(char ch) {
+    return ch >= 'A' && ch <= 'Z';
+}
+
+std::string boundsText(double low, double high) {
+    auto one = [](double v) {
+        if (v == std::floor(v) && std::abs(v) < 1e15)
+            return std::to_string(static_cast<long long>(v));
+        std::ostringstream o;
+        o << v;
+        return o.str();
+    };
+    return one(low) + " to " + one(high);
+}
+
 } // namespace
+
+// --- typed words --------------------------------------------------------------------------
+
+const ScriptArgs::Value& ScriptArgs::value(std::string_view name) const {
+    for (const auto& v : values_)
+        if (v.name == name)
+            return v;
+    static const Value none;
+    assert(!"a command asked for a word its form does not name");
+    return none;
+}
+
+const std::string& ScriptArgs::text(std::string_view name) const {
+    return value(name).text;
+}
+float ScriptArgs::number(std::string_view name) const {
+    return value(name).number;
+}
+int ScriptArgs::integer(std::string_view name) const {
+    return value(name).integer;
+}
+bool ScriptArgs::flag(std::string_view name) const {
+    return value(name).flag;
+}
+bool ScriptArgs::has(std::string_view name) const {
+    for (const auto& v : values_)
+        if (v.name == name)
+            return true;
+    return false;
+}
+
+std::vector<ScriptDriver::Word> ScriptDriver::parseForm(const std::string& words) {
+    std::vector<Word> out;
+    for (std::string token : splitSpaces(words)) {
+        Word w;
+        if (token.size() > 2 && token.front() == '[' && token.back() == ']') {
+            w.optional = true;
+            token = token.substr(1, token.size() - 2);
+        }
+        std::size_t colon = token.find(':');
+        if (token.size() > 3 && token.ends_with("...")) {
+            w.kind = Word::Kind::Rest;
+            w.name = token.substr(0, token.size() - 3);
+        } else if (colon == std::string::npos) {
+            w.kind = isUpper(token[0]) ? Word::Kind::Text : Word::Kind::Literal;
+            w.name = token;
+        } else {
+            w.name = token.substr(0, colon);
+            std::string type = token.substr(colon + 1);
+            std::size_t bracket = type.find('[');
+            if (bracket != std::string::npos) {
+                std::string bounds = type.substr(bracket + 1, type.size() - bracket - 2);
+                type = type.substr(0, bracket);
+                std::size_t comma = bounds.find(',');
+                w.bounded = true;
+                w.low = std::stod(bounds.substr(0, comma));
+                w.high = std::stod(bounds.substr(comma + 1));
+            }
+            if (type == "float")
+                w.kind = Word::Kind::Float;
+            else if (type == "int")
+                w.kind = Word::Kind::Int;
+            else if (type == "bool")
+                w.kind = Word::Kind::Bool;
+            else {
+                w.kind = Word::Kind::Choice;
+                std::size_t start = 0;
+                while (true) {
+                    std::size_t bar = type.find('|', start);
+                    w.choices.push_back(type.substr(start, bar - start));
+                    if (bar == std::string::npos)
+                        break;
+                    start = bar + 1;
+                }
+            }
+        }
+        out.push_back(std::move(w));
+    }
+    return out;
+}
+
+std::string ScriptDriver::bind(const Form& form, const ScriptLine& line, std::size_t first,
+                               ScriptArgs& args, bool& wrongWord) {
+    wrongWord = false;
+    args.values_.clear();
+    args.line_ = &line;
+    const auto& words = line.words;
+    std::size_t i = first;
+    for (const Word& w : form.parsed) {
+        if (i >= words.size()) {
+            if (w.optional)
+                break;
+            return "missing " + w.name;
+        }
+        const std::string& word = words[i];
+        ScriptArgs::Value v{w.name, word};
+        auto outOfBounds = [&](double x) { return w.bounded && (x < w.low || x > w.high); };
+        switch (w.kind) {
+        case Word::Kind::Literal:
+            if (word != w.name) {
+                wrongWord = true;
+                return "expected '" + w.name + "', got '" + word + "'";
+            }
+            ++i;
+            continue;
+        case Word::Kind::Text:
+            break;
+        case Word::Kind::Rest:
+            for (std::size_t j = i + 1; j < words.size(); ++j)
+                v.text += " " + words[j];
+            i = words.size() - 1;
+            break;
+        case Word::Kind::Float:
+            if (!engine::parseFloatWord(word, v.number))
+                return w.name + " must be a finite number, got '" + word + "'";
+            if (outOfBounds(v.number))
+                return w.name + " must be from " + boundsText(w.low, w.high) + ", got '" + word +
+                       "'";
+            break;
+        case Word::Kind::Int:
+            if (!engine::parseIntWord(word, v.integer))
+                return w.name + " must be a whole number, got '" + word + "'";
+            if (outOfBounds(v.integer))
+                return w.name + " must be from " + boundsText(w.low, w.high) + ", got '" + word +
+                       "'";
+            break;
+        case Word::Kind::Bool:
+            if (!engine::parseBoolWord(word, v.flag))
+                return w.name + " must be true or false, got '" + word + "'";
+            break;
+        case Word::Kind::Choice: {
+            bool known = false;
+            for (const auto& c : w.choices)
+                known = known || c == word;
+            if (!known) {
+                wrongWord = true;
+                return "unexpected '" + word + "'";
+            }
+            break;
+        }
+        }
+        args.values_.push_back(std::move(v));
+        ++i;
+    }
+    if (i < words.size())
+        return "too many words";
+    return {};
+}
+
+static std::string formUsage(const std::string& name, const std::vector<std::string>& shown) {
+    std::string s = name;
+    for (const auto& w : shown)
+        s += " " + w;
+    return s;
+}
+
+namespace {
+/// The words of a form as the usage shows them: "X" for X:float, "true|false" for a bool.
+std::vector<std::string> shownWords(const std::string& words) {
+    std::vector<std::string> out;
+    for (std::string token : splitSpaces(words)) {
+        bool optional = token.front() == '[';
+        if (optional)
+            token = token.substr(1, token.size() - 2);
+        std::size_t colon = token.find(':');
+        if (colon != std::string::npos) {
+            std::string type = token.substr(colon + 1);
+            if (type.find('[') != std::string::npos)
+                type = type.substr(0, type.find('['));
+            if (type == "bool")
+                token = "true|false";
+            else if (type == "float" || type == "int")
+                token = token.substr(0, colon);
+            else
+                token = type;
+        }
+        out.push_back(optional ? "[" + token + "]" : token);
+    }
+    return out;
+}
+} // namespace
+
+std::string ScriptDriver::usage(const std::string& name) const {
+    std::string s;
+    for (const Form& f : forms_)
+        if (f.name == name)
+            s += (s.empty() ? "" : " | ") + formUsage(f.name, shownWords(f.words));
+    return "usage: " + s;
+}
+
+std::string ScriptDriver::listCommands() const {
+    std::vector<std::pair<std::string, std::string>> rows;
+    std::size_t width = 0;
+    for (const Form& f : forms_) {
+        std::string help = f.help;
+        for (const Word& w : f.parsed)
+            if (w.bounded)
+                help += " (" + w.name + " " + boundsText(w.low, w.high) + ")";
+        rows.emplace_back(formUsage(f.name, shownWords(f.words)), help);
+        width = std::max(width, rows.back().first.size());
+    }
+    std::string out;
+    for (const auto& [form, help] : rows)
+        out += form + std::string(width + 2 - form.size(), ' ') + help + "\n";
+    return out;
+}
+
+// --- the driver ---------------------------------------------------------------------------
 
 ScriptDriver::ScriptDriver(engine::Runtime& runtime, float frameSeconds, std::ostream& out)
     : rt_(runtime), frameSeconds_(frameSeconds), out_(out) {
     stepFrame_ = [this] { rt_.step(frameSeconds_); };
-    registerBuiltins();
+    addSceneCommands(*this);
+    addStoreCommands(*this);
 }
 
-void ScriptDriver::addCommand(const std::string& name, Command command) {
-    commands_[name] = std::move(command);
+void ScriptDriver::addCommand(const std::string& name, const std::string& words,
+                              const std::string& help, Run run) {
+    forms_.push_back({name, words, help, parseForm(words), std::move(run)});
+}
+
+void ScriptDriver::setRunLimit(long frames, double seconds) {
+    frameLimit_ = frames;
+    secondsLimit_ = seconds;
+}
+
+bool ScriptDriver::limitReached() const {
+    if (frameLimit_ >= 0 && steppedFrames_ >= frameLimit_)
+        return true;
+    return secondsLimit_ >= 0 &&
+           steppedFrames_ * static_cast<double>(frameSeconds_) >= secondsLimit_ - 1e-9;
 }
 
 void ScriptDriver::stepFrames(int n) {
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < n && !limitReached(); ++i) {
         stepFrame_();
+        ++steppedFrames_;
+    }
 }
 
 SceneObject* ScriptDriver::resolve(const std::string& ref) const {
@@ -115,18 +354,8 @@ std::string ScriptDriver::lookupField(const std::string& objRef, const std::stri
     return {};
 }
 
-std::string ScriptDriver::commandKey(const ScriptLine& line) const {
-    if (line.words.empty())
-        return {};
-    if (line.words[0] == "expect" && line.words.size() > 1)
-        return "expect " + line.words[1];
-    if (line.words[0] == "set" && line.words.size() > 1)
-        return "set " + line.words[1];
-    return line.words[0];
-}
-
 int ScriptDriver::runFile(const std::string& path) {
-    std::ifstream in(path);
+    std::ifstream in(path, std::ios::binary);
     if (!in) {
         out_ << "cannot open script " << path << "\n";
         out_ << "0 passed, 1 failed\n";
@@ -143,6 +372,8 @@ int ScriptDriver::runText(const std::string& text) {
     int number = 0;
     while (std::getline(in, raw)) {
         ++number;
+        if (!raw.empty() && raw.back() == '\r') // a file saved with Windows line ends
+            raw.pop_back();
         std::string t = raw;
         std::size_t hash = std::string::npos;
         bool quoted = false;
@@ -160,6 +391,15 @@ int ScriptDriver::runText(const std::string& text) {
         if (line.words.empty())
             continue;
         runLine(line);
+        if (limitReached() && (frameLimit_ >= 0 || secondsLimit_ >= 0)) {
+            ++failed_;
+            out_ << "FAILED line " << line.number << ": " << line.text
+                 << "\n  the run reached its limit ("
+                 << (frameLimit_ >= 0 ? "--frames " + std::to_string(frameLimit_)
+                                      : "--seconds " + engine::json::number(secondsLimit_))
+                 << "); the rest of the script did not run\n";
+            break;
+        }
     }
     out_ << passed_ << " passed, " << failed_ << " failed\n";
     out_.flush();
@@ -167,13 +407,30 @@ int ScriptDriver::runText(const std::string& text) {
 }
 
 void ScriptDriver::runLine(const ScriptLine& line) {
-    std::string key = commandKey(line);
-    auto it = commands_.find(key);
-    std::string error;
-    if (it == commands_.end())
+    // The forms whose name the line starts with, in the order added; the first that fits runs.
+    std::string name, misfit, error;
+    bool ran = false;
+    ScriptArgs args;
+    for (const Form& f : forms_) {
+        auto nameWords = splitSpaces(f.name);
+        if (nameWords.size() > line.words.size() ||
+            !std::equal(nameWords.begin(), nameWords.end(), line.words.begin()))
+            continue;
+        name = f.name;
+        bool wrongWord = false;
+        std::string why = bind(f, line, nameWords.size(), args, wrongWord);
+        if (why.empty()) {
+            error = f.run(args);
+            ran = true;
+            break;
+        }
+        if (misfit.empty() && !wrongWord) // "SECONDS must be ..." says more than a usage
+            misfit = why;
+    }
+    if (name.empty())
         error = "unknown command";
-    else
-        error = it->second(line);
+    else if (!ran)
+        error = (misfit.empty() ? std::string() : misfit + "; ") + usage(name);
     bool isCheck = line.words[0] == "expect";
     if (error.empty()) {
         if (isCheck)
@@ -183,253 +440,6 @@ void ScriptDriver::runLine(const ScriptLine& line) {
     ++failed_;
     out_ << "FAILED line " << line.number << ": " << line.text << "\n  " << error << "\n";
     out_.flush();
-}
-
-void ScriptDriver::registerBuiltins() {
-    auto& C = commands_;
-    C["frames"] = [this](const ScriptLine& l) -> std::string {
-        int n;
-        if (l.words.size() != 2 || !parseIntWord(l.words[1], n) || n < 0)
-            return "usage: frames N";
-        stepFrames(n);
-        return {};
-    };
-    C["wait"] = [this](const ScriptLine& l) -> std::string {
-        float s;
-        if (l.words.size() != 2 || !parseFloatWord(l.words[1], s) || s < 0)
-            return "usage: wait SECONDS";
-        stepFrames(static_cast<int>(std::ceil(s / frameSeconds_ - 1e-4)));
-        return {};
-    };
-    C["activate"] = [this](const ScriptLine& l) -> std::string {
-        bool on;
-        if (l.words.size() != 3 || !parseBoolWord(l.words[2], on))
-            return "usage: activate OBJ true|false";
-        std::string err;
-        SceneObject* o = require(l.words[1], err);
-        if (!o)
-            return err;
-        o->setActive(on);
-        return {};
-    };
-    C["place"] = [this](const ScriptLine& l) -> std::string {
-        std::string err;
-        if (l.words.size() == 4 && l.words[2] == "at") { // place OBJ at OBJ2
-            SceneObject* a = require(l.words[1], err);
-            SceneObject* b = a ? require(l.words[3], err) : nullptr;
-            if (!b)
-                return err;
-            a->transform().setPosition(b->transform().position());
-            return {};
-        }
-        float x, y, z;
-        if (l.words.size() != 5 || !parseFloatWord(l.words[2], x) ||
-            !parseFloatWord(l.words[3], y) || !parseFloatWord(l.words[4], z))
-            return "usage: place OBJ X Y Z | place OBJ at OBJ2";
-        SceneObject* o = require(l.words[1], err);
-        if (!o)
-            return err;
-        o->transform().setPosition({x, y, z});
-        return {};
-    };
-    C["load"] = [this](const ScriptLine& l) -> std::string {
-        if (l.words.size() != 2)
-            return "usage: load SCENE";
-        return rt_.loadSceneNow(l.words[1]) ? std::string() : "no scene '" + l.words[1] + "'";
-    };
-    C["dump"] = [this](const ScriptLine& l) -> std::string {
-        if (l.words.size() != 2)
-            return "usage: dump FILE";
-        std::ofstream f(l.words[1]);
-        if (!f)
-            return "cannot write " + l.words[1];
-        f << dumpScene(rt_);
-        return f ? std::string() : "cannot write " + l.words[1];
-    };
-    auto setField = [](const engine::Field* f, const std::string& value,
-                       const std::string& name) -> std::string {
-        if (!f)
-            return "no field '" + name + "'";
-        if (!f->set)
-            return "field '" + name + "' is read-only";
-        return f->set(value) ? std::string() : "bad value '" + value + "' for " + name;
-    };
-    C["set static"] = [setField](const ScriptLine& l) -> std::string {
-        if (l.words.size() < 4)
-            return "usage: set static Class.field VALUE";
-        engine::FieldList holder;
-        return setField(engine::ClassFields::instance().find(l.words[2], holder),
-                        joinFrom(l.words, 3), l.words[2]);
-    };
-    C["set field"] = [this, setField](const ScriptLine& l) -> std::string {
-        if (l.words.size() < 5)
-            return "usage: set field OBJ Class.field VALUE";
-        std::string err;
-        engine::FieldList fields;
-        const engine::Field* f = nullptr;
-        std::string e = lookupField(l.words[2], l.words[3], fields, f);
-        if (!e.empty())
-            return e;
-        return setField(f, joinFrom(l.words, 4), l.words[3]);
-    };
-
-    // --- checks ----------------------------------------------------------------------------
-    C["expect scene"] = [this](const ScriptLine& l) -> std::string {
-        if (l.words.size() != 3)
-            return "usage: expect scene NAME";
-        const std::string& seen = rt_.activeScene().name();
-        return seen == l.words[2] ? std::string() : "seen scene '" + seen + "'";
-    };
-    C["expect active"] = [this](const ScriptLine& l) -> std::string {
-        bool want;
-        if (l.words.size() != 4 || !parseBoolWord(l.words[3], want))
-            return "usage: expect active OBJ true|false";
-        SceneObject* o = resolve(l.words[2]);
-        bool seen = o && o->activeInHierarchy();
-        if (!o && want)
-            return "seen: no object '" + l.words[2] + "'";
-        return seen == want ? std::string()
-                            : std::string("seen active ") + (seen ? "true" : "false");
-    };
-    C["expect near"] = [this](const ScriptLine& l) -> std::string {
-        std::string err;
-        engine::Vector3 want;
-        float tol;
-        SceneObject* o = nullptr;
-        if (l.words.size() == 6 && l.words[3] == "at") { // expect near OBJ at OBJ2 TOL
-            o = require(l.words[2], err);
-            SceneObject* b = o ? require(l.words[4], err) : nullptr;
-            if (!b)
-                return err;
-            want = b->transform().position();
-            if (!parseFloatWord(l.words[5], tol))
-                return "bad tolerance";
-        } else {
-            if (l.words.size() != 7 || !parseFloatWord(l.words[3], want.x) ||
-                !parseFloatWord(l.words[4], want.y) || !parseFloatWord(l.words[5], want.z) ||
-                !parseFloatWord(l.words[6], tol))
-                return "usage: expect near OBJ X Y Z TOL | expect near OBJ at OBJ2 TOL";
-            o = require(l.words[2], err);
-            if (!o)
-                return err;
-        }
-        engine::Vector3 p = o->transform().position();
-        float d = engine::Vector3::distance(p, want);
-        return d <= tol
-                   ? std::string()
-                   : "seen position " + engine::toString(p) + ", " + std::to_string(d) + " away";
-    };
-    C["expect distance"] = [this](const ScriptLine& l) -> std::string {
-        float d;
-        if (l.words.size() != 6 || (l.words[4] != ">" && l.words[4] != "<") ||
-            !parseFloatWord(l.words[5], d))
-            return "usage: expect distance OBJ OBJ2 >|< D";
-        std::string err;
-        SceneObject* a = require(l.words[2], err);
-        SceneObject* b = a ? require(l.words[3], err) : nullptr;
-        if (!b)
-            return err;
-        float seen =
-            engine::Vector3::distance(a->transform().position(), b->transform().position());
-        bool ok = l.words[4] == ">" ? seen > d : seen < d;
-        return ok ? std::string() : "seen distance " + std::to_string(seen);
-    };
-    auto checkField = [](const engine::Field* f, const std::string& want,
-                         const std::string& name) -> std::string {
-        if (!f)
-            return "no field '" + name + "'";
-        if (engine::fieldMatches(*f, want, 1e-3f))
-            return {};
-        return "seen " + (f->json ? f->json() : std::string("null"));
-    };
-    C["expect static"] = [checkField](const ScriptLine& l) -> std::string {
-        if (l.words.size() < 4)
-            return "usage: expect static Class.field VALUE";
-        engine::FieldList holder;
-        const engine::Field* f = engine::ClassFields::instance().find(l.words[2], holder);
-        std::string want = joinFrom(l.words, 3);
-        if (f && f->kind == engine::FieldKind::List) { // a list field contains the text
-            std::string seen = f->json();
-            return seen.find(want) != std::string::npos ? std::string() : "seen " + seen;
-        }
-        return checkField(f, want, l.words[2]);
-    };
-    C["expect field"] = [this, checkField](const ScriptLine& l) -> std::string {
-        if (l.words.size() < 5)
-            return "usage: expect field OBJ Class.field VALUE";
-        engine::FieldList fields;
-        const engine::Field* f = nullptr;
-        std::string e = lookupField(l.words[2], l.words[3], fields, f);
-        if (!e.empty())
-            return e;
-        return checkField(f, joinFrom(l.words, 4), l.words[3]);
-    };
-    C["expect count-tag"] = [this](const ScriptLine& l) -> std::string {
-        int n;
-        if (l.words.size() != 4 || !parseIntWord(l.words[3], n))
-            return "usage: expect count-tag TAG N";
-        int seen = static_cast<int>(rt_.findAllWithTag(l.words[2]).size());
-        return seen == n ? std::string() : "seen " + std::to_string(seen);
-    };
-    C["expect pref"] = [](const ScriptLine& l) -> std::string {
-        using engine::StoredPrefs;
-        if (l.words.size() < 4)
-            return "usage: expect pref int|float|string|absent KEY [VALUE] [TOL]";
-        const std::string& kind = l.words[2];
-        const std::string& key = l.words[3];
-        if (kind == "absent")
-            return StoredPrefs::HasKey(key) ? "seen: the key is stored" : std::string();
-        if (l.words.size() < 5)
-            return "missing VALUE";
-        if (!StoredPrefs::HasKey(key))
-            return "seen: absent";
-        if (kind == "int") {
-            int want;
-            if (!parseIntWord(l.words[4], want))
-                return "bad int";
-            int seen = StoredPrefs::GetInt(key);
-            return seen == want ? std::string() : "seen " + std::to_string(seen);
-        }
-        if (kind == "float") {
-            float want, tol = 1e-4f;
-            if (!parseFloatWord(l.words[4], want) ||
-                (l.words.size() > 5 && !parseFloatWord(l.words[5], tol)))
-                return "bad float";
-            float seen = StoredPrefs::GetFloat(key);
-            return std::abs(seen - want) <= tol ? std::string() : "seen " + std::to_string(seen);
-        }
-        if (kind == "string") {
-            std::string seen = StoredPrefs::GetString(key);
-            return seen == l.words[4] ? std::string() : "seen \"" + seen + "\"";
-        }
-        return "unknown kind '" + kind + "'";
-    };
-    C["expect file"] = [](const ScriptLine& l) -> std::string {
-        if (l.words.size() != 4 || (l.words[3] != "exists" && l.words[3] != "absent"))
-            return "usage: expect file RELPATH exists|absent";
-        bool exists = std::filesystem::exists(engine::DataFolder::path() / l.words[2]);
-        bool want = l.words[3] == "exists";
-        return exists == want ? std::string()
-                              : std::string("seen ") + (exists ? "exists" : "absent");
-    };
-    auto logCount = [](const std::string& text) {
-        int n = 0;
-        for (auto& line : engine::log::history())
-            if (line.text.find(text) != std::string::npos)
-                ++n;
-        return n;
-    };
-    C["expect log"] = [logCount](const ScriptLine& l) -> std::string {
-        if (l.words.size() != 3)
-            return "usage: expect log \"TEXT\"";
-        return logCount(l.words[2]) > 0 ? std::string() : "no such line in the log";
-    };
-    C["expect nolog"] = [logCount](const ScriptLine& l) -> std::string {
-        if (l.words.size() != 3)
-            return "usage: expect nolog \"TEXT\"";
-        int n = logCount(l.words[2]);
-        return n == 0 ? std::string() : "seen " + std::to_string(n) + " such lines";
-    };
 }
 
 } // namespace app

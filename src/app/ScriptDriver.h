@@ -1,23 +1,28 @@
 // The script driver: plays a scenario file headless, one command a line, on a fixed frame
 // time, and checks what the player would see and what is stored.
 //
-//   frames N | wait SECONDS
-//   activate OBJ true|false    set static Class.field VALUE    set field OBJ Class.field VALUE
-//   place OBJ X Y Z            click OBJ                        dump FILE
-//   expect scene NAME          expect active OBJ true|false     expect near OBJ X Y Z TOL
-//   expect static Class.field VALUE                             expect field OBJ Class.field VALUE
-//   expect count-tag TAG N     expect pref int|float|string|absent KEY [VALUE] [TOL]
-//   expect file RELPATH exists|absent    expect log "TEXT"      expect nolog "TEXT"
+// Every command is one table entry: its name ("frames", or "expect near" for checks), its
+// words with their types, a line of help and what it does. The words are parsed before the
+// command runs, by the same whole-word parser the field setters use, and the usage text and
+// `velqor --list-commands` are made from the same entries. A name may have several forms
+// ("place OBJ X Y Z" and "place OBJ at OBJ2"); the first form the line fits runs.
+//
+// The words of a form:
+//   OBJ              any word (quoted text is one word)
+//   X:float          a finite number            N:int   a whole number
+//   N:int[0,100]     within these bounds        ON:bool  true|false (also on|off, 1|0)
+//   HOW:down|up      one of these words         at       this word itself (lower case)
+//   VALUE...         the rest of the line       [TOL:float]  may be left out (at the end)
 //
 // OBJ is a slash path from a scene root, `tag:TAG` (the first active object with that tag), or
 // else the first object of that name in the loaded scenes (active or not, hierarchy order).
-// Other layers add commands with addCommand / addCheck (screen, input, ads).
+// Each part of the game adds its own commands in its own file under app/commands/.
 #pragma once
 
 #include <functional>
-#include <map>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -38,17 +43,51 @@ struct ScriptLine {
 
 std::vector<std::string> splitScriptWords(const std::string& line);
 
+/// The typed words of a line, by the names its form gave them.
+class ScriptArgs {
+public:
+    const std::string& text(std::string_view name) const;
+    float number(std::string_view name) const;
+    int integer(std::string_view name) const;
+    bool flag(std::string_view name) const;
+    /// Whether an optional word was given.
+    bool has(std::string_view name) const;
+    const ScriptLine& line() const { return *line_; }
+
+private:
+    friend class ScriptDriver;
+    struct Value {
+        std::string name;
+        std::string text;
+        float number = 0;
+        int integer = 0;
+        bool flag = false;
+    };
+    const Value& value(std::string_view name) const;
+
+    const ScriptLine* line_ = nullptr;
+    std::vector<Value> values_;
+};
+
 class ScriptDriver {
 public:
-    /// A command returns an empty string on success or what went wrong.
-    using Command = std::function<std::string(const ScriptLine& line)>;
+    /// A command returns an empty string on success or what went wrong (for a check: what
+    /// was seen).
+    using Run = std::function<std::string(const ScriptArgs& args)>;
 
     ScriptDriver(engine::Runtime& runtime, float frameSeconds, std::ostream& out);
 
-    /// `name` is the first word ("tap") or, for checks, "expect <word>" ("expect text").
-    void addCommand(const std::string& name, Command command);
+    /// Adds one form of the command `name` ("tap", or "expect text" for a check). `words` is
+    /// the form after the name, in the syntax above.
+    void addCommand(const std::string& name, const std::string& words, const std::string& help,
+                    Run run);
+    /// Every form, one a line: "expect near OBJ X Y Z TOL  the object is within TOL of ...".
+    std::string listCommands() const;
     /// Steps one frame of the game (the app supplies it: input, runtime, rendering).
     void setFrameStepper(std::function<void()> step) { stepFrame_ = std::move(step); }
+    /// Ends the run, as a failure, once it has stepped this many frames or this much game time
+    /// (negative: no limit).
+    void setRunLimit(long frames, double seconds);
 
     /// Runs the file; returns the process exit code (0 when every check passed).
     int runFile(const std::string& path);
@@ -69,18 +108,43 @@ public:
     std::string lookupField(const std::string& objRef, const std::string& qualified,
                             engine::FieldList& holder, const engine::Field*& out) const;
 
+    engine::Runtime& runtime() const { return rt_; }
+
 private:
-    void registerBuiltins();
+    struct Word {
+        enum class Kind { Text, Float, Int, Bool, Choice, Literal, Rest } kind = Kind::Text;
+        std::string name;
+        std::vector<std::string> choices;
+        bool optional = false;
+        bool bounded = false;
+        double low = 0, high = 0;
+    };
+    struct Form {
+        std::string name;
+        std::string words;
+        std::string help;
+        std::vector<Word> parsed;
+        Run run;
+    };
+
+    static std::vector<Word> parseForm(const std::string& words);
+    /// Fills `args` from the words after the command's name; returns what did not fit.
+    static std::string bind(const Form& form, const ScriptLine& line, std::size_t first,
+                            ScriptArgs& args, bool& wrongWord);
+    std::string usage(const std::string& name) const;
     void runLine(const ScriptLine& line);
-    std::string commandKey(const ScriptLine& line) const;
+    bool limitReached() const;
 
     engine::Runtime& rt_;
     float frameSeconds_;
     std::ostream& out_;
     std::function<void()> stepFrame_;
-    std::map<std::string, Command> commands_;
+    std::vector<Form> forms_;
     int passed_ = 0;
     int failed_ = 0;
+    long steppedFrames_ = 0;
+    long frameLimit_ = -1;
+    double secondsLimit_ = -1;
 };
 
 /// Writes the scene dump: every object with path, active flags, tag, world position and

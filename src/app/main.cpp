@@ -1,10 +1,12 @@
 // velqor: the game, and `velqor prefs ...` for looking inside the stored preferences.
 #include "app/AppOptions.h"
 #include "app/GameApp.h"
+#include "app/GameCommands.h"
 #include "app/PrefsCommand.h"
 
 #include <CLI/CLI.hpp>
 
+#include <cmath>
 #include <iostream>
 
 int main(int argc, char** argv) {
@@ -24,8 +26,25 @@ int main(int argc, char** argv) {
     cli.add_option("--fps", o.fps, "Fixed frame rate of headless and scripted runs")
         ->check(CLI::Range(1, 1000));
     cli.add_option("--seed", o.seed, "Random seed");
-    cli.add_option("--frames", o.frames, "Stop after N frames");
-    cli.add_option("--seconds", o.seconds, "Stop after S seconds of game time");
+    cli.add_option("--frames", o.frames, "Stop after N frames (a script that runs longer fails)")
+        ->check(CLI::Range(0L, 100000000L));
+    cli.add_option("--seconds", o.seconds,
+                   "Stop after S seconds of game time (a script that runs longer fails)")
+        ->check(CLI::Validator(
+            [](std::string& text) {
+                double v = 0;
+                try {
+                    v = std::stod(text);
+                } catch (...) {
+                    return std::string("not a number: " + text);
+                }
+                return std::isfinite(v) && v >= 0 && v <= 1e7
+                           ? std::string()
+                           : std::string("must be a finite number from 0 to 10000000");
+            },
+            "SECONDS"));
+    bool listCommands = false;
+    cli.add_flag("--list-commands", listCommands, "Print the script commands and exit");
     cli.add_option("--size", size, "Screen size WxH in pixels (default 1280x720)");
     cli.add_option("--ads", o.ads, "Ad service: simulated or scripted")
         ->check(CLI::IsMember({"simulated", "scripted"}));
@@ -47,6 +66,10 @@ int main(int argc, char** argv) {
 
     CLI11_PARSE(cli, argc, argv);
 
+    if (listCommands) {
+        std::cout << app::listGameCommands();
+        return 0;
+    }
     if (!size.empty()) {
         int w = 0, h = 0;
         if (std::sscanf(size.c_str(), "%dx%d", &w, &h) != 2 || w < 16 || h < 16 || w > 8192 ||

@@ -2,11 +2,10 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Words.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <sstream>
 
 namespace engine {
 
@@ -90,27 +89,13 @@ namespace {
 
 std::vector<float> parseNumbers(std::string_view text) {
     std::vector<float> out;
-    std::string s(text);
-    for (char& ch : s)
-        if (ch == ',' || ch == '(' || ch == ')' || ch == '[' || ch == ']')
-            ch = ' ';
-    std::istringstream in(s);
-    float v;
-    while (in >> v)
-        out.push_back(v);
+    if (!parseFloatList(text, out))
+        out.clear();
     return out;
 }
 
 bool parseBool(std::string_view t, bool& out) {
-    if (t == "true" || t == "1") {
-        out = true;
-        return true;
-    }
-    if (t == "false" || t == "0") {
-        out = false;
-        return true;
-    }
-    return false;
+    return parseBoolWord(t, out);
 }
 
 std::string unquote(std::string_view t) {
@@ -138,9 +123,8 @@ void FieldList::add(std::string_view name, bool& v) {
 void FieldList::add(std::string_view name, int& v) {
     fields_.push_back({std::string(name), FieldKind::Int, [&v] { return std::to_string(v); },
                        [&v](std::string_view t) {
-                           int x = 0;
-                           auto r = std::from_chars(t.data(), t.data() + t.size(), x);
-                           if (r.ec != std::errc() || r.ptr != t.data() + t.size())
+                           std::int32_t x = 0;
+                           if (!parseIntWord(t, x))
                                return false;
                            v = x;
                            return true;
@@ -211,9 +195,16 @@ void FieldList::add(std::string_view name, std::vector<int>& v) {
         {std::string(name), FieldKind::List,
          [&v] { return listJson<int>(v, [](const int& x) { return std::to_string(x); }); },
          [&v](std::string_view t) {
-             v.clear();
-             for (float x : parseNumbers(t))
-                 v.push_back(static_cast<int>(x));
+             std::vector<float> numbers;
+             if (!parseFloatList(t, numbers))
+                 return false;
+             std::vector<int> ints;
+             for (float x : numbers) {
+                 if (x != std::floor(x) || std::abs(x) > 2.0e9f)
+                     return false;
+                 ints.push_back(static_cast<int>(x));
+             }
+             v = std::move(ints);
              return true;
          }});
     remember(v);
@@ -223,10 +214,7 @@ void FieldList::add(std::string_view name, std::vector<float>& v) {
     fields_.push_back(
         {std::string(name), FieldKind::List,
          [&v] { return listJson<float>(v, [](const float& x) { return json::number(x); }); },
-         [&v](std::string_view t) {
-             v = parseNumbers(t);
-             return true;
-         }});
+         [&v](std::string_view t) { return parseFloatList(t, v); }});
     remember(v);
 }
 
