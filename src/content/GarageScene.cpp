@@ -3,6 +3,7 @@
 #include "content/GameScenes.h"
 
 #include "content/Controls.h"
+#include "content/ModeButtons.h"
 #include "content/NoteLabel.h"
 #include "content/SceneKit.h"
 #include "content/cars/CarFactory.h"
@@ -51,6 +52,7 @@ SceneObject& addMapList(SceneObject& canvas, Ref<game::Menu> menu) {
         if (game::Menu* m = menu.get())
             m->Scenes_Passive();
     });
+    addModeButtons(panel);
     return panel;
 }
 

@@ -3,6 +3,7 @@
 #include "content/GameScenes.h"
 
 #include "content/Controls.h"
+#include "content/MapModes.h"
 #include "content/NoteLabel.h"
 #include "content/SceneKit.h"
 #include "content/cars/CarFactory.h"
@@ -50,6 +51,7 @@ void buildMapScene(Scene& s, MapKind kind) {
     cam.clearFlags = CameraClearFlags::Sky;
     cam.farClipPlane = 600;
     camObj.addComponent<vehicle::VehicleCameraRig>();
+    addModesAndPortals(s, camObj);
 
     SceneObject& flare = s.create("SunFlare");
     flare.transform().setPosition(places.sunPosition);
@@ -58,7 +60,9 @@ void buildMapScene(Scene& s, MapKind kind) {
     SceneObject& spawnObj = s.create("CarSpawn");
     spawnObj.transform().setPosition(places.spawnPosition);
     auto& spawn = spawnObj.addComponent<game::CarSpawn>();
-    for (SceneObject* t : makeCarTemplates(rt))
+    std::vector<SceneObject*> cars = makeCarTemplates(rt);
+    addWaterDriving(cars);
+    for (SceneObject* t : cars)
         spawn.Cars.emplace_back(t);
 
     // The characters' holder keeps only the chosen one, standing by the start.

@@ -172,21 +172,52 @@ bool VehicleWheel::usuallyLaysSkidMarks() const {
     return grounded_ && slipSpeed_ > skidThreshold;
 }
 
+float VehicleWheel::waterRoll(std::string_view modelName) {
+    if (modelName == "Wheel_FR" || modelName == "Wheel_BR")
+        return 90.0f;
+    if (modelName == "Wheel_FL" || modelName == "Wheel_BL")
+        return -90.0f;
+    return 0.0f;
+}
+
+bool VehicleWheel::isWater(const Collider& ground) {
+    return ground.object().name() == "Water";
+}
+
+void VehicleWheel::waterModelPose(Vector3& position, Quaternion& rotation) const {
+    usualModelPose(position, rotation);
+    const SceneObject* model = wheelModel.get();
+    float roll = model ? waterRoll(model->name()) : 0.0f;
+    rotation = transform().rotation() * Quaternion::euler(0, spinAngle_, roll);
+}
+
+void VehicleWheel::readWater() {
+    // In the air the wheel keeps its last answer, so a car jumping off the water stays in it.
+    if (!grounded_)
+        return;
+    const Collider* ground = hit_.collider.get();
+    isWheelinWater = ground && isWater(*ground);
+}
+
 void VehicleWheel::onUpdate() {
     float dt = runtime().time().deltaTime();
     spinAngle_ = std::fmod(spinAngle_ + 6.0f * rpm() * dt, 360.0f);
     if (SceneObject* model = wheelModel.get()) {
         Vector3 p;
         Quaternion q;
-        usualModelPose(p, q);
+        if (carInWater)
+            waterModelPose(p, q);
+        else
+            usualModelPose(p, q);
         if (rules().pose)
             rules().pose(*this, p, q);
         model->transform().setPositionAndRotation(p, q);
     }
+    readWater();
     if (rules().afterPose)
         rules().afterPose(*this);
 
-    bool lay = usuallyLaysSkidMarks();
+    bool lay = usuallyLaysSkidMarks() && !carInWater;
     if (rules().skid)
         lay = rules().skid(*this, lay);
     if (lay && grounded_) {

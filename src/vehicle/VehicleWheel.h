@@ -4,8 +4,13 @@
 // combined in a friction ellipse), spins with drive and brake torques, poses its visual
 // model every frame and lays skid marks while it slides.
 //
-// The game adds its own rules through the class-wide hooks: how the model is posed, whether
-// skid marks are laid, and a call after each frame's pose (where it reads the ground).
+// Water: after each frame's pose the wheel notes whether it stands on a collider of an object
+// named "Water" (a wheel in the air keeps its last answer). While the whole car counts as in
+// water (`carInWater`, set by the game) the model lies flat like a paddle and spins about its
+// own up axis, and no skid marks are laid.
+//
+// The game may add rules of its own through the class-wide hooks: how the model is posed,
+// whether skid marks are laid, and a call after each frame's pose.
 #pragma once
 
 #include "engine/core/Component.h"
@@ -13,6 +18,7 @@
 #include "engine/physics/Collider.h"
 
 #include <functional>
+#include <string_view>
 
 namespace engine {
 class Rigidbody;
@@ -64,7 +70,7 @@ class VehicleWheel : public engine::Component {
     WheelFrictionCurve sidewaysFriction{0.2f, 1.0f, 0.5f, 0.75f, 1.0f};
     /// The visual wheel posed each frame.
     engine::Ref<engine::SceneObject> wheelModel;
-    /// The game's water test writes this.
+    /// The wheel stands on water (its last ground was an object named "Water").
     bool isWheelinWater = false;
     /// Sliding speed (m/s) above which skid marks are laid.
     float skidThreshold = 2.0f;
@@ -92,6 +98,17 @@ class VehicleWheel : public engine::Component {
     void usualModelPose(Vector3& position, Quaternion& rotation) const;
     bool usuallyLaysSkidMarks() const;
 
+    // --- water ------------------------------------------------------------------------------
+    /// The player's car is in water: every wheel is posed flat and lays no skid marks.
+    static inline bool carInWater = false;
+    /// The pose while in water: the usual position, the wheel's own rotation followed by the
+    /// spin about its up axis and the roll that lays the model flat.
+    void waterModelPose(Vector3& position, Quaternion& rotation) const;
+    /// +90 for a model named "Wheel_FR" or "Wheel_BR", -90 for "Wheel_FL" or "Wheel_BL", else 0.
+    static float waterRoll(std::string_view modelName);
+    /// The ground's object is named exactly "Water".
+    static bool isWater(const engine::Collider& ground);
+
     // --- the game's rules -------------------------------------------------------------------
     /// Gets the usual pose and may change it.
     using PoseRule = std::function<void(VehicleWheel&, Vector3& position, Quaternion& rotation)>;
@@ -116,6 +133,7 @@ class VehicleWheel : public engine::Component {
     void onDisable() override;
 
 private:
+    void readWater();
     float inertia() const { return 0.5f * mass * radius * radius; }
 
     bool grounded_ = false;

@@ -32,6 +32,13 @@ TEST(VehicleWheel, SlidingTyresLaySkidMarksUnlessTheRuleSaysNo) {
         EXPECT_EQ(marks->mesh->triangles.size(), static_cast<std::size_t>(marks->markCount()) * 6);
     }
     {
+        Drive d; // a car in water lays none
+        VehicleWheel::carInWater = true;
+        skidToAStop(d);
+        VehicleWheel::carInWater = false;
+        EXPECT_EQ(skidQuads(d.rt), 0);
+    }
+    {
         Drive d;
         int asked = 0;
         VehicleWheel::setSkidRule([&asked](VehicleWheel&, bool) {
@@ -65,4 +72,18 @@ TEST(VehicleWheel, GameRulesPoseTheModelAndReadTheGroundAfterEachPose) {
         Quaternion expected = w.transform().rotation() * Quaternion::euler(0, w.spinAngle(), 90);
         EXPECT_LT(Quaternion::angle(w.wheelModel->transform().rotation(), expected), 0.01f);
     }
+}
+
+TEST(VehicleWheel, EachWheelNotesWhetherItsGroundIsNamedWater) {
+    Drive d(false);
+    d.rt.find("Ground")->setName("Water");
+    d.run(1.0f);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(d.wheel(i).isWheelinWater) << kWheelPaths[i];
+    d.rt.find("Water")->setName("Water (1)");
+    d.run(0.1f);
+    EXPECT_FALSE(d.wheel(0).isWheelinWater);
+    EXPECT_FLOAT_EQ(VehicleWheel::waterRoll("Wheel_FR"), 90);
+    EXPECT_FLOAT_EQ(VehicleWheel::waterRoll("Wheel_BL"), -90);
+    EXPECT_FLOAT_EQ(VehicleWheel::waterRoll("Spare"), 0);
 }
