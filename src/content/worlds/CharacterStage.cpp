@@ -61,9 +61,10 @@ StagePlaces buildCharacterStage(Scene& scene, int characterCount) {
     // Floor and its collider.
     MeshBuilder stage("Stage");
     SceneObject& floor = scene.create("StageFloor");
-    floor.addComponent<MeshRenderer>(
+    auto& floorRenderer = floor.addComponent<MeshRenderer>(
         primitives::plane({40, 40}, 4),
         litMaterial("StageFloor", textures::concrete(), Color(0.3f, 0.28f, 0.36f, 1), {10, 10}));
+    floorRenderer.queue = kGroundQueue;
     auto& slab = floor.addComponent<BoxCollider>();
     slab.center = {0, -1, 0};
     slab.size = {40, 2, 40};

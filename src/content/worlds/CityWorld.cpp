@@ -94,9 +94,10 @@ WorldPlaces buildCityWorld(Scene& scene) {
 
     // Ground: paving everywhere, one solid slab under it.
     SceneObject& ground = scene.create("Ground");
-    ground.addComponent<MeshRenderer>(
+    auto& groundRenderer = ground.addComponent<MeshRenderer>(
         primitives::plane({2 * kHalf + 40, 2 * kHalf + 40}, 8),
         litMaterial("Paving", textures::paving(), Color(0.92f, 0.9f, 0.86f, 1), {110, 110}));
+    groundRenderer.queue = kGroundQueue;
     auto& slab = ground.addComponent<BoxCollider>();
     slab.center = {0, -2, 0};
     slab.size = {2 * kHalf + 40, 4, 2 * kHalf + 40};

@@ -5,6 +5,8 @@
 #include "content/worlds/ProceduralTextures.h"
 #include "content/worlds/Props.h"
 #include "content/worlds/WorldKit.h"
+#include "engine/core/SceneObject.h"
+#include "engine/render/MeshRenderer.h"
 
 #include <cmath>
 
@@ -98,7 +100,9 @@ WorldPlaces buildDesertWorld(Scene& scene) {
             return sand;
         },
         0.2f);
-    addMeshObject(scene, "Terrain", mesh, litMaterial("Sand", textures::sandDetail()), true);
+    SceneObject& terrainObject =
+        addMeshObject(scene, "Terrain", mesh, litMaterial("Sand", textures::sandDetail()), true);
+    terrainObject.getComponent<MeshRenderer>()->queue = kGroundQueue;
 
     addWater(scene, kOasis, {2 * kOasisRx, 2 * kOasisRz}, Color(0.2f, 0.65f, 0.75f, 0.75f), places);
 

@@ -5,6 +5,8 @@
 #include "content/worlds/ProceduralTextures.h"
 #include "content/worlds/Props.h"
 #include "content/worlds/WorldKit.h"
+#include "engine/core/SceneObject.h"
+#include "engine/render/MeshRenderer.h"
 
 #include <cmath>
 
@@ -90,7 +92,9 @@ WorldPlaces buildForestWorld(Scene& scene) {
             return grass;
         },
         0.25f);
-    addMeshObject(scene, "Terrain", mesh, litMaterial("Grass", textures::grassDetail()), true);
+    SceneObject& terrainObject =
+        addMeshObject(scene, "Terrain", mesh, litMaterial("Grass", textures::grassDetail()), true);
+    terrainObject.getComponent<MeshRenderer>()->queue = kGroundQueue;
 
     // Water first, so it is the first "Water" in the hierarchy.
     addWater(scene, kLake, {2 * kLakeRx, 2 * kLakeRz}, Color(0.25f, 0.55f, 0.75f, 0.72f), places);

@@ -47,9 +47,10 @@ GaragePlaces buildGarageHall(Scene& scene) {
     SceneObject& colliders = scene.create("GarageColliders");
     // Floor slab.
     SceneObject& floor = scene.create("GarageFloor");
-    floor.addComponent<MeshRenderer>(
+    auto& floorRenderer = floor.addComponent<MeshRenderer>(
         primitives::plane({2 * kHalfX, 2 * kHalfZ}, 4),
         litMaterial("GarageFloor", textures::concrete(), Color(0.8f, 0.8f, 0.82f, 1), {11, 7}));
+    floorRenderer.queue = kGroundQueue;
     auto& slab = floor.addComponent<BoxCollider>();
     slab.center = {0, -1, 0};
     slab.size = {2 * kHalfX + 2, 2, 2 * kHalfZ + 2};

@@ -6,6 +6,7 @@
 #include "content/worlds/Props.h"
 #include "content/worlds/WorldKit.h"
 #include "engine/core/Runtime.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 
 #include <cmath>
@@ -78,7 +79,9 @@ WorldPlaces buildSnowyMountainsWorld(Scene& scene) {
             return snow;
         },
         0.25f);
-    addMeshObject(scene, "Terrain", mesh, litMaterial("Snow", textures::snowDetail()), true);
+    SceneObject& terrainObject =
+        addMeshObject(scene, "Terrain", mesh, litMaterial("Snow", textures::snowDetail()), true);
+    terrainObject.getComponent<MeshRenderer>()->queue = kGroundQueue;
 
     // The frozen lake: pale, nearly opaque ice.
     addWater(scene, kLake, {2 * kLakeRx, 2 * kLakeRz}, Color(0.7f, 0.88f, 0.98f, 0.82f), places);

@@ -30,6 +30,10 @@ struct WorldLook {
     float sunIntensity = 1;
 };
 
+/// The draw queue of a ground, terrain or floor: drawn after what stands on it, so the pixels
+/// that roads, buildings and trees cover are not shaded twice.
+inline constexpr int kGroundQueue = 1;
+
 /// A lit material (vertex colours multiply it).
 engine::MaterialPtr litMaterial(const std::string& name, engine::TexturePtr texture = nullptr,
                                 engine::Color color = engine::Color::white(),

@@ -3,8 +3,10 @@
 #include "engine/core/Log.h"
 #include "engine/render/GpuRelease.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace engine {
 
@@ -95,31 +97,32 @@ out vec4 fragColor;
 void main() { fragColor = texture(uTex, vUv) * vColor; }
 )";
 
-// One triangle over the whole target at the far plane; the view direction of each pixel
-// picks a colour from the ground-horizon-top gradient.
+// One triangle over the whole target at the far plane, drawn after the opaque meshes with
+// the depth test so only the pixels nothing covers are shaded. Each corner carries its ray
+// (far-plane point minus near-plane point: affine across the screen for perspective and
+// orthographic cameras alike), so a pixel only normalises it and picks a colour from the
+// ground-horizon-top gradient.
 const char* kSkyVertex = R"(
-out vec2 vNdc;
+uniform mat4 uInvViewProj;
+out vec3 vRay;
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    vNdc = p;
+    vec4 nearP = uInvViewProj * vec4(p, -1.0, 1.0);
+    vec4 farP = uInvViewProj * vec4(p, 1.0, 1.0);
+    vRay = farP.xyz / farP.w - nearP.xyz / nearP.w;
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* kSkyFragment = R"(
 precision highp float;
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
-uniform vec3 uCameraPos;
+in vec3 vRay;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
 out vec4 fragColor;
 void main() {
-    vec4 nearP = uInvViewProj * vec4(vNdc, -1.0, 1.0);
-    vec4 farP = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 dir = normalize(farP.xyz / farP.w - nearP.xyz / nearP.w);
-    float y = dir.y;
+    float y = normalize(vRay).y;
     vec3 c = y >= 0.0 ? mix(uHorizon, uTop, pow(y, 0.6)) : mix(uHorizon, uGround, pow(-y, 0.4));
     fragColor = vec4(c, 1.0);
 }
@@ -265,7 +268,6 @@ bool GlBackend::init(std::string& error) {
     glUseProgram(overlay.id);
     glUniform1i(overlay.tex, 0);
     sky.invViewProj = glGetUniformLocation(sky.id, "uInvViewProj");
-    sky.cameraPos = glGetUniformLocation(sky.id, "uCameraPos");
     sky.top = glGetUniformLocation(sky.id, "uTop");
     sky.horizon = glGetUniformLocation(sky.id, "uHorizon");
     sky.ground = glGetUniformLocation(sky.id, "uGround");
@@ -346,46 +348,133 @@ GLuint GlBackend::sampler(const Texture* tex, bool repeat) const {
     return repeat ? samplerRepeat_ : samplerClamp_;
 }
 
-bool GlBackend::bindMesh(Mesh& mesh) {
-    if (!mesh.gpuVao || mesh.gpuVersion != mesh.version()) {
-        const std::size_t n = mesh.positions.size();
-        std::size_t indexCount = mesh.triangles.size() / 3 * 3;
-        for (std::size_t i = 0; i < indexCount; ++i)
-            if (mesh.triangles[i] >= n) {
-                log::error("Mesh '" + mesh.name() +
-                           "' has a triangle index past its vertices; not drawn");
-                indexCount = 0;
-                break;
-            }
-        scratchVertices_.resize(n);
-        for (std::size_t i = 0; i < n; ++i) {
-            MeshVertex& v = scratchVertices_[i];
-            const Vector3 p = mesh.positions[i];
-            const Vector3 nrm = i < mesh.normals.size() ? mesh.normals[i] : Vector3{0, 1, 0};
-            const Vector2 uv = i < mesh.uvs.size() ? mesh.uvs[i] : Vector2{};
-            const Color c = i < mesh.colors.size() ? mesh.colors[i] : Color::white();
-            v = {p.x,  p.y,  p.z,         nrm.x,       nrm.y,       nrm.z,
-                 uv.x, uv.y, byteOf(c.r), byteOf(c.g), byteOf(c.b), byteOf(c.a)};
+namespace {
+
+/// Meshes wider than this on x or z are uploaded in square chunks of this size (metres).
+constexpr float kChunkSize = 64.0f;
+
+void growBounds(Vector3& min, Vector3& max, Vector3 p) {
+    min = {std::min(min.x, p.x), std::min(min.y, p.y), std::min(min.z, p.z)};
+    max = {std::max(max.x, p.x), std::max(max.y, p.y), std::max(max.z, p.z)};
+}
+
+/// Orders the triangles of a wide mesh by the chunk their centre falls in and describes each
+/// chunk; a small mesh keeps its order and is one chunk.
+void chunkTriangles(const Mesh& mesh, std::size_t indexCount, std::vector<std::uint32_t>& order,
+                    std::vector<Mesh::GpuChunk>& chunks) {
+    chunks.clear();
+    Vector3 lo, hi;
+    mesh.bounds(lo, hi);
+    const int nx = std::max(1, static_cast<int>(std::ceil((hi.x - lo.x) / kChunkSize)));
+    const int nz = std::max(1, static_cast<int>(std::ceil((hi.z - lo.z) / kChunkSize)));
+    const std::size_t triangles = indexCount / 3;
+    if (nx * nz == 1 || triangles == 0) {
+        order.assign(mesh.triangles.begin(), mesh.triangles.begin() + indexCount);
+        chunks.push_back({0, static_cast<unsigned>(indexCount), lo, hi});
+        return;
+    }
+    const auto& p = mesh.positions;
+    std::vector<int> cellOf(triangles);
+    std::vector<unsigned> count(static_cast<std::size_t>(nx * nz) + 1, 0);
+    for (std::size_t t = 0; t < triangles; ++t) {
+        const Vector3 c = (p[mesh.triangles[3 * t]] + p[mesh.triangles[3 * t + 1]] +
+                           p[mesh.triangles[3 * t + 2]]) *
+                          (1.0f / 3.0f);
+        const int cx = std::clamp(static_cast<int>((c.x - lo.x) / kChunkSize), 0, nx - 1);
+        const int cz = std::clamp(static_cast<int>((c.z - lo.z) / kChunkSize), 0, nz - 1);
+        cellOf[t] = cz * nx + cx;
+        ++count[static_cast<std::size_t>(cellOf[t]) + 1];
+    }
+    for (std::size_t i = 1; i < count.size(); ++i)
+        count[i] += count[i - 1]; // first triangle of each cell
+    std::vector<unsigned> next(count.begin(), count.end() - 1);
+    order.resize(triangles * 3);
+    for (std::size_t t = 0; t < triangles; ++t) {
+        const unsigned slot = next[static_cast<std::size_t>(cellOf[t])]++;
+        for (int k = 0; k < 3; ++k)
+            order[slot * 3 + k] = mesh.triangles[3 * t + k];
+    }
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    for (int cell = 0; cell < nx * nz; ++cell) {
+        const unsigned first = count[static_cast<std::size_t>(cell)],
+                       last = count[static_cast<std::size_t>(cell) + 1];
+        if (first == last)
+            continue;
+        Mesh::GpuChunk chunk{first * 3, (last - first) * 3, {inf, inf, inf}, {-inf, -inf, -inf}};
+        for (unsigned i = first * 3; i < last * 3; ++i)
+            growBounds(chunk.min, chunk.max, p[order[i]]);
+        chunks.push_back(chunk);
+    }
+}
+
+} // namespace
+
+bool GlBackend::uploadMesh(Mesh& mesh) {
+    if (mesh.gpuVao && mesh.gpuVersion == mesh.version())
+        return mesh.gpuIndexCount > 0;
+    const std::size_t n = mesh.positions.size();
+    std::size_t indexCount = mesh.triangles.size() / 3 * 3;
+    for (std::size_t i = 0; i < indexCount; ++i)
+        if (mesh.triangles[i] >= n) {
+            log::error("Mesh '" + mesh.name() +
+                       "' has a triangle index past its vertices; not drawn");
+            indexCount = 0;
+            break;
         }
-        if (!mesh.gpuVao) {
-            glGenVertexArrays(1, &mesh.gpuVao);
-            glGenBuffers(1, &mesh.gpuVbo);
-            glGenBuffers(1, &mesh.gpuIbo);
-        }
-        state.bindVertexArray(mesh.gpuVao);
-        glBindBuffer(GL_ARRAY_BUFFER, mesh.gpuVbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n * sizeof(MeshVertex)),
-                     scratchVertices_.data(), GL_STATIC_DRAW);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.gpuIbo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                     static_cast<GLsizeiptr>(indexCount * sizeof(std::uint32_t)),
-                     mesh.triangles.data(), GL_STATIC_DRAW);
-        meshAttributes();
-        mesh.gpuIndexCount = static_cast<unsigned>(indexCount);
-        mesh.gpuVersion = mesh.version();
+    scratchVertices_.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        MeshVertex& v = scratchVertices_[i];
+        const Vector3 p = mesh.positions[i];
+        const Vector3 nrm = i < mesh.normals.size() ? mesh.normals[i] : Vector3{0, 1, 0};
+        const Vector2 uv = i < mesh.uvs.size() ? mesh.uvs[i] : Vector2{};
+        const Color c = i < mesh.colors.size() ? mesh.colors[i] : Color::white();
+        v = {p.x,  p.y,  p.z,         nrm.x,       nrm.y,       nrm.z,
+             uv.x, uv.y, byteOf(c.r), byteOf(c.g), byteOf(c.b), byteOf(c.a)};
+    }
+    chunkTriangles(mesh, indexCount, scratchIndices_, mesh.gpuChunks);
+    if (!mesh.gpuVao) {
+        glGenVertexArrays(1, &mesh.gpuVao);
+        glGenBuffers(1, &mesh.gpuVbo);
+        glGenBuffers(1, &mesh.gpuIbo);
     }
     state.bindVertexArray(mesh.gpuVao);
+    glBindBuffer(GL_ARRAY_BUFFER, mesh.gpuVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n * sizeof(MeshVertex)),
+                 scratchVertices_.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.gpuIbo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(indexCount * sizeof(std::uint32_t)),
+                 scratchIndices_.data(), GL_STATIC_DRAW);
+    meshAttributes();
+    mesh.gpuIndexCount = static_cast<unsigned>(indexCount);
+    mesh.gpuVersion = mesh.version();
     return mesh.gpuIndexCount > 0;
+}
+
+bool GlBackend::bindMesh(Mesh& mesh) {
+    if (!uploadMesh(mesh))
+        return false;
+    state.bindVertexArray(mesh.gpuVao);
+    return true;
+}
+
+void GlBackend::appendWorldVertices(const Mesh& mesh, const glm::mat4& model,
+                                    const glm::mat3& normal, std::vector<MeshVertex>& vertices,
+                                    std::vector<std::uint32_t>& indices) {
+    const auto base = static_cast<std::uint32_t>(vertices.size());
+    const std::size_t n = mesh.positions.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const Vector3 p = mesh.positions[i];
+        const Vector3 nrm = i < mesh.normals.size() ? mesh.normals[i] : Vector3{0, 1, 0};
+        const Vector2 uv = i < mesh.uvs.size() ? mesh.uvs[i] : Vector2{};
+        const Color c = i < mesh.colors.size() ? mesh.colors[i] : Color::white();
+        const glm::vec4 wp = model * glm::vec4(p.x, p.y, p.z, 1.0f);
+        const glm::vec3 wn = normal * glm::vec3(nrm.x, nrm.y, nrm.z);
+        vertices.push_back({wp.x, wp.y, wp.z, wn.x, wn.y, wn.z, uv.x, uv.y, byteOf(c.r),
+                            byteOf(c.g), byteOf(c.b), byteOf(c.a)});
+    }
+    for (unsigned i = 0; i < mesh.gpuIndexCount; ++i)
+        indices.push_back(base + mesh.triangles[i]);
 }
 
 void GlBackend::streamWorld(const std::vector<MeshVertex>& vertices,

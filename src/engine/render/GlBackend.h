@@ -11,6 +11,7 @@
 
 #include <GLES3/gl3.h>
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,7 +36,7 @@ struct OverlayProgram {
 
 struct SkyProgram {
     GLuint id = 0;
-    GLint invViewProj = -1, cameraPos = -1, top = -1, horizon = -1, ground = -1;
+    GLint invViewProj = -1, top = -1, horizon = -1, ground = -1;
 };
 
 /// Vertex layout of every mesh and world quad: position, normal, uv, colour (bytes).
@@ -67,8 +68,17 @@ public:
     /// Sampler for a texture: repeat for materials, clamp for sprites and the UI; render
     /// targets have no mipmaps.
     GLuint sampler(const Texture* tex, bool repeat) const;
+    /// Uploads the mesh when its data changed (vertices, triangles grouped into chunks);
+    /// false when it has nothing to draw.
+    bool uploadMesh(Mesh& mesh);
     /// Binds the mesh's vertex array (uploading changed data); false when it has nothing to draw.
     bool bindMesh(Mesh& mesh);
+    /// Appends the mesh's vertices placed in the world by `model` (normals by `normal`) and its
+    /// triangles, for drawing several small meshes of one material in one call. The mesh must
+    /// have been uploaded (its index count is the one drawn).
+    static void appendWorldVertices(const Mesh& mesh, const glm::mat4& model,
+                                    const glm::mat3& normal, std::vector<MeshVertex>& vertices,
+                                    std::vector<std::uint32_t>& indices);
     /// Makes the framebuffer of a render texture (cleared to transparent) if it has none.
     void ensureRenderTarget(RenderTexture& rt);
     /// A colour + depth framebuffer of this size (colour in a texture); false on failure.
@@ -101,6 +111,7 @@ private:
     GLuint streamVao_ = 0, streamVbo_ = 0, streamIbo_ = 0;
     std::size_t streamVboSize_ = 0, streamIboSize_ = 0;
     std::vector<MeshVertex> scratchVertices_;
+    std::vector<std::uint32_t> scratchIndices_;
     std::vector<std::uint8_t> scratchPixels_;
     std::uint64_t passStamp_ = 0;
 };

@@ -39,10 +39,17 @@ public:
     void apply() { ++version_; }
     std::uint64_t version() const { return version_; }
 
-    // GPU side, owned by the renderer.
+    // GPU side, owned by the renderer. A mesh that spans a large area (a map's terrain or
+    // merged scenery) is uploaded with its triangles grouped by area, one chunk each, so the
+    // renderer can skip the chunks outside the view; a small mesh is one chunk.
+    struct GpuChunk {
+        unsigned firstIndex = 0, indexCount = 0;
+        Vector3 min, max; // in the mesh's own space
+    };
     unsigned gpuVao = 0, gpuVbo = 0, gpuIbo = 0;
     unsigned gpuIndexCount = 0;
     std::uint64_t gpuVersion = 0;
+    std::vector<GpuChunk> gpuChunks;
 
 private:
     std::string name_;

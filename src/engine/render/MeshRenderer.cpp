@@ -33,6 +33,7 @@ int MeshRenderer::layer() const {
 void MeshRenderer::describe(FieldList& f) {
     f.add("mesh", mesh);
     f.add("material", material_);
+    f.add("queue", queue);
 }
 
 } // namespace engine

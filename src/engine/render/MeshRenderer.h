@@ -16,10 +16,15 @@ public:
     MeshRenderer(MeshPtr mesh, MaterialPtr material)
         : mesh(std::move(mesh)), material_(std::move(material)) {}
     /// A clone shares the material it had; its own copy comes on its own first request.
-    MeshRenderer(const MeshRenderer& o) : Component(o), mesh(o.mesh), material_(o.material_) {}
+    MeshRenderer(const MeshRenderer& o)
+        : Component(o), mesh(o.mesh), queue(o.queue), material_(o.material_) {}
     ~MeshRenderer() override;
 
     MeshPtr mesh;
+    /// Draw order set by content: lower queues draw first. Opaque meshes of one queue draw
+    /// front to back, see-through ones back to front. A ground that everything stands on
+    /// draws last (queue 1), so the pixels roads and buildings cover are never shaded.
+    int queue = 0;
 
     const MaterialPtr& sharedMaterial() const { return material_; }
     void setSharedMaterial(MaterialPtr m) {

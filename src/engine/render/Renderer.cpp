@@ -4,6 +4,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/io/Files.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Frustum.h"
 #include "engine/render/GlBackend.h"
 #include "engine/render/GlScreenDraw.h"
 #include "engine/render/GpuRelease.h"
@@ -320,26 +321,10 @@ void Renderer::renderCameraGpu(Camera& camera) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         break;
     }
-    case CameraClearFlags::Sky: {
-        st.setDepth(false, false);
-        st.setCull(false);
-        st.useProgram(gl_->sky.id);
-        const glm::mat4 inv = glm::inverse(viewProj);
-        glUniformMatrix4fv(gl_->sky.invViewProj, 1, GL_FALSE, glm::value_ptr(inv));
-        glUniform3f(gl_->sky.cameraPos, passCameraPos_.x, passCameraPos_.y, passCameraPos_.z);
-        const Color t = settings_.skyTopColor, hz = settings_.skyHorizonColor,
-                    g = settings_.skyGroundColor;
-        glUniform3f(gl_->sky.top, t.r, t.g, t.b);
-        glUniform3f(gl_->sky.horizon, hz.r, hz.g, hz.b);
-        glUniform3f(gl_->sky.ground, g.r, g.g, g.b);
-        st.bindVertexArray(0);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        ++stats_.drawCalls;
-        st.setDepth(true, true);
-        st.setCull(true);
+    case CameraClearFlags::Sky:
+        // The sky itself is drawn after the opaque meshes, on the pixels they left.
         glClear(GL_DEPTH_BUFFER_BIT);
         break;
-    }
     case CameraClearFlags::Depth:
         glClear(GL_DEPTH_BUFFER_BIT);
         break;
@@ -347,7 +332,17 @@ void Renderer::renderCameraGpu(Camera& camera) {
         break;
     }
 
-    // Opaque meshes in registration order; see-through ones join the blended list.
+    const Frustum frustum(viewProj);
+    collectOpaque(camera, frustum);
+    drawOpaque();
+    if (camera.clearFlags == CameraClearFlags::Sky)
+        drawSky(viewProj);
+    drawTransparent(camera, frustum);
+    passCamera_ = nullptr;
+}
+
+void Renderer::collectOpaque(const Camera& camera, const Frustum& frustum) {
+    opaque_.clear();
     transparent_.clear();
     std::size_t sequence = 0;
     const int mask = camera.cullingMask;
@@ -355,13 +350,110 @@ void Renderer::renderCameraGpu(Camera& camera) {
         if (&r->runtime() != &rt_ || !r->mesh || !r->sharedMaterial() ||
             !layerVisible(mask, r->layer()))
             continue;
-        if (r->sharedMaterial()->color().a < 1.0f) {
-            const float d = Vector3::distance(r->transform().position(), passCameraPos_);
-            transparent_.push_back({0, r, 0, d, sequence++});
+        Mesh& mesh = *r->mesh;
+        if (!gl_->uploadMesh(mesh))
+            continue;
+        const glm::mat4 model = r->transform().localToWorldMatrix().m;
+        const Material& material = *r->sharedMaterial();
+        if (material.color().a < 1.0f) {
+            Vector3 lo, hi;
+            boundsOfChunks(mesh, lo, hi);
+            const WorldBox box = WorldBox::around(lo, hi, model);
+            if (options_.cull && !frustum.intersects(box))
+                continue;
+            transparent_.push_back({0, r, r->queue, box.distanceTo(passCameraPos_), sequence++});
             continue;
         }
-        drawMeshItem(*r);
+        const int shader = shaderKindOf(material);
+        const bool small = options_.batch && mesh.gpuChunks.size() == 1 &&
+                           mesh.vertexCount() <= kBatchedMeshVertices;
+        for (std::size_t c = 0; c < mesh.gpuChunks.size(); ++c) {
+            const Mesh::GpuChunk& chunk = mesh.gpuChunks[c];
+            const WorldBox box = WorldBox::around(chunk.min, chunk.max, model);
+            if (options_.cull && !frustum.intersects(box))
+                continue;
+            opaque_.push_back({r, &material, model, r->queue, shader, static_cast<int>(c), small,
+                               box.distanceTo(passCameraPos_), sequence++});
+        }
     }
+}
+
+void Renderer::drawOpaque() {
+    // Group the small meshes of one queue and material so each group is one draw; then draw
+    // the groups and the other meshes front to back within each queue, so near surfaces fill
+    // the depth buffer first and hidden pixels behind them are never shaded.
+    std::sort(opaque_.begin(), opaque_.end(), [this](const OpaqueItem& a, const OpaqueItem& b) {
+        if (!options_.sort)
+            return a.sequence < b.sequence;
+        if (a.queue != b.queue)
+            return a.queue < b.queue;
+        if (a.small != b.small)
+            return a.small;
+        if (a.small && a.material != b.material)
+            return a.material < b.material;
+        if (a.distance != b.distance)
+            return a.distance < b.distance;
+        return a.sequence < b.sequence;
+    });
+    draws_.clear();
+    for (std::size_t i = 0; i < opaque_.size();) {
+        std::size_t j = i + 1;
+        if (opaque_[i].small && options_.sort) {
+            std::size_t vertices = opaque_[i].renderer->mesh->vertexCount();
+            while (j < opaque_.size() && opaque_[j].small && opaque_[j].queue == opaque_[i].queue &&
+                   opaque_[j].material == opaque_[i].material) {
+                vertices += opaque_[j].renderer->mesh->vertexCount();
+                if (vertices > kBatchVertices)
+                    break;
+                ++j;
+            }
+        }
+        draws_.push_back({opaque_[i].queue, opaque_[i].distance, opaque_[i].sequence,
+                          static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j - i)});
+        i = j;
+    }
+    std::sort(draws_.begin(), draws_.end(), [this](const OpaqueDraw& a, const OpaqueDraw& b) {
+        if (!options_.sort)
+            return a.sequence < b.sequence;
+        if (a.queue != b.queue)
+            return a.queue < b.queue;
+        if (a.distance != b.distance)
+            return a.distance < b.distance;
+        return a.sequence < b.sequence;
+    });
+    for (const OpaqueDraw& d : draws_) {
+        if (d.count == 1)
+            drawMeshItem(opaque_[d.first]);
+        else
+            drawBatch(d);
+    }
+}
+
+void Renderer::drawSky(const glm::mat4& viewProj) {
+    GlState& st = gl_->state;
+    st.setDepth(true, false);
+    glDepthFunc(GL_LEQUAL); // the sky sits exactly at the far plane the depth was cleared to
+    st.setCull(false);
+    st.useProgram(gl_->sky.id);
+    const glm::mat4 inv = glm::inverse(viewProj);
+    glUniformMatrix4fv(gl_->sky.invViewProj, 1, GL_FALSE, glm::value_ptr(inv));
+    const Color t = settings_.skyTopColor, hz = settings_.skyHorizonColor,
+                g = settings_.skyGroundColor;
+    glUniform3f(gl_->sky.top, t.r, t.g, t.b);
+    glUniform3f(gl_->sky.horizon, hz.r, hz.g, hz.b);
+    glUniform3f(gl_->sky.ground, g.r, g.g, g.b);
+    st.bindVertexArray(0);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats_.drawCalls;
+    glDepthFunc(GL_LESS);
+    st.setDepth(true, true);
+    st.setCull(true);
+}
+
+void Renderer::drawTransparent(const Camera& camera, const Frustum& frustum) {
+    GlState& st = gl_->state;
+    std::size_t sequence = transparent_.size();
+    const int mask = camera.cullingMask;
     for (SpriteRenderer* s : RenderRegistry<SpriteRenderer>::list()) {
         if (&s->runtime() != &rt_ || !s->sprite || !s->sprite->texture() ||
             !layerVisible(mask, s->layer()))
@@ -376,47 +468,49 @@ void Renderer::renderCameraGpu(Camera& camera) {
         const float d = Vector3::distance(p->transform().position(), passCameraPos_);
         transparent_.push_back({2, p, 0, d, sequence++});
     }
-    if (!transparent_.empty()) {
-        // Lower order first; within an order far to near; then the order they were found in.
-        std::sort(transparent_.begin(), transparent_.end(),
-                  [](const DrawItem& a, const DrawItem& b) {
-                      if (a.order != b.order)
-                          return a.order < b.order;
-                      if (a.distance != b.distance)
-                          return a.distance > b.distance;
-                      return a.sequence < b.sequence;
-                  });
-        st.setBlend(true);
-        st.setDepth(true, false);
-        for (const DrawItem& item : transparent_) {
-            if (item.kind == 0) {
-                st.setCull(true);
-                drawMeshItem(*static_cast<MeshRenderer*>(item.object));
-            } else if (item.kind == 1) {
-                st.setCull(false);
-                drawSpriteItem(*static_cast<SpriteRenderer*>(item.object));
-            } else {
-                st.setCull(false);
-                drawParticles(*static_cast<ParticleSystem*>(item.object), camera);
-            }
+    (void)frustum;
+    if (transparent_.empty())
+        return;
+    // Lower order first; within an order far to near; then the order they were found in.
+    std::sort(transparent_.begin(), transparent_.end(), [](const DrawItem& a, const DrawItem& b) {
+        if (a.order != b.order)
+            return a.order < b.order;
+        if (a.distance != b.distance)
+            return a.distance > b.distance;
+        return a.sequence < b.sequence;
+    });
+    st.setBlend(true);
+    st.setDepth(true, false);
+    for (const DrawItem& item : transparent_) {
+        if (item.kind == 0) {
+            st.setCull(true);
+            auto& r = *static_cast<MeshRenderer*>(item.object);
+            const Material& m = *r.sharedMaterial();
+            drawMeshItem({&r, &m, r.transform().localToWorldMatrix().m, r.queue, shaderKindOf(m),
+                          -1, false, item.distance, item.sequence});
+        } else if (item.kind == 1) {
+            st.setCull(false);
+            drawSpriteItem(*static_cast<SpriteRenderer*>(item.object));
+        } else {
+            st.setCull(false);
+            drawParticles(*static_cast<ParticleSystem*>(item.object), camera);
         }
-        st.setBlend(false);
-        st.setDepth(true, true);
-        st.setCull(true);
     }
-    passCamera_ = nullptr;
+    st.setBlend(false);
+    st.setDepth(true, true);
+    st.setCull(true);
 }
 
-void Renderer::drawMeshItem(MeshRenderer& r) {
-    const Material& m = *r.sharedMaterial();
-    const int kind = shaderKindOf(m);
-    MeshProgram& p = useMeshProgram(kind);
-    if (!gl_->bindMesh(*r.mesh))
-        return;
-    const glm::mat4 model = r.transform().localToWorldMatrix().m;
-    const glm::mat3 normal = glm::inverseTranspose(glm::mat3(model));
-    glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(model));
-    glUniformMatrix3fv(p.normalMat, 1, GL_FALSE, glm::value_ptr(normal));
+void Renderer::boundsOfChunks(const Mesh& mesh, Vector3& min, Vector3& max) {
+    min = mesh.gpuChunks.front().min;
+    max = mesh.gpuChunks.front().max;
+    for (const Mesh::GpuChunk& c : mesh.gpuChunks) {
+        min = {std::min(min.x, c.min.x), std::min(min.y, c.min.y), std::min(min.z, c.min.z)};
+        max = {std::max(max.x, c.max.x), std::max(max.y, c.max.y), std::max(max.z, c.max.z)};
+    }
+}
+
+void Renderer::setMaterialUniforms(const MeshProgram& p, const Material& m, int kind) {
     const Color c = m.color();
     glUniform4f(p.color, c.r, c.g, c.b, c.a);
     glUniform4f(p.uvTransform, m.tiling().x, m.tiling().y, 0, 0);
@@ -424,8 +518,48 @@ void Renderer::drawMeshItem(MeshRenderer& r) {
         Texture* t = m.mainTexture().get();
         gl_->state.bindTexture(0, gl_->texture(t), gl_->sampler(t, true));
     }
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(r.mesh->gpuIndexCount), GL_UNSIGNED_INT,
+}
+
+void Renderer::drawBatch(const OpaqueDraw& d) {
+    const OpaqueItem& head = opaque_[d.first];
+    batchVertices_.clear();
+    batchIndices_.clear();
+    for (std::uint32_t i = d.first; i < d.first + d.count; ++i) {
+        const OpaqueItem& item = opaque_[i];
+        const glm::mat3 normal = glm::inverseTranspose(glm::mat3(item.model));
+        GlBackend::appendWorldVertices(*item.renderer->mesh, item.model, normal, batchVertices_,
+                                       batchIndices_);
+    }
+    MeshProgram& p = useMeshProgram(head.shader);
+    const glm::mat4 model(1.0f);
+    const glm::mat3 normal(1.0f);
+    glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(model));
+    glUniformMatrix3fv(p.normalMat, 1, GL_FALSE, glm::value_ptr(normal));
+    setMaterialUniforms(p, *head.material, head.shader);
+    gl_->streamWorld(batchVertices_, batchIndices_);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batchIndices_.size()), GL_UNSIGNED_INT,
                    nullptr);
+    ++stats_.drawCalls;
+}
+
+void Renderer::drawMeshItem(const OpaqueItem& item) {
+    Mesh& mesh = *item.renderer->mesh;
+    MeshProgram& p = useMeshProgram(item.shader);
+    if (!gl_->bindMesh(mesh))
+        return;
+    const glm::mat3 normal = glm::inverseTranspose(glm::mat3(item.model));
+    glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(item.model));
+    glUniformMatrix3fv(p.normalMat, 1, GL_FALSE, glm::value_ptr(normal));
+    setMaterialUniforms(p, *item.material, item.shader);
+    unsigned first = 0, count = mesh.gpuIndexCount;
+    if (item.chunk >= 0) {
+        const Mesh::GpuChunk& c = mesh.gpuChunks[static_cast<std::size_t>(item.chunk)];
+        first = c.firstIndex;
+        count = c.indexCount;
+    }
+    glDrawElements(
+        GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+        reinterpret_cast<const void*>(static_cast<std::uintptr_t>(first) * sizeof(std::uint32_t)));
     ++stats_.drawCalls;
 }
 

@@ -13,7 +13,9 @@
 #include "engine/render/ScreenDraw.h"
 #include "engine/render/Texture.h"
 
+#include <cstdint>
 #include <filesystem>
+#include <glm/glm.hpp>
 #include <memory>
 #include <set>
 #include <string>
@@ -27,6 +29,8 @@ class GlBackend;
 class GlScreenDraw;
 class NullScreenDraw;
 class Material;
+class Mesh;
+class Frustum;
 class MeshRenderer;
 class SpriteRenderer;
 class ParticleSystem;
@@ -50,6 +54,14 @@ struct RenderSettings {
     Color skyTopColor{0.22f, 0.42f, 0.78f, 1};
     Color skyHorizonColor{0.72f, 0.82f, 0.92f, 1};
     Color skyGroundColor{0.36f, 0.34f, 0.32f, 1};
+};
+
+/// How a camera pass picks and orders what it draws. All on in the game; a test turns them
+/// off to check that the picture does not depend on them.
+struct RenderOptions {
+    bool cull = true;  // skip meshes and mesh chunks outside the view
+    bool sort = true;  // opaque meshes front to back within their queue
+    bool batch = true; // small meshes of one material drawn together (needs sort)
 };
 
 struct RenderStats {
@@ -81,6 +93,7 @@ public:
     void* nativeWindow() const;
 
     RenderSettings& settings() { return settings_; }
+    RenderOptions& options() { return options_; }
 
     void addOverlay(OverlayDrawer& drawer);
     void removeOverlay(OverlayDrawer& drawer);
@@ -108,14 +121,45 @@ private:
         std::size_t sequence;
     };
 
+    /// One opaque mesh, or one chunk of a wide one, that the camera sees.
+    struct OpaqueItem {
+        MeshRenderer* renderer;
+        const Material* material;
+        glm::mat4 model;
+        int queue;
+        int shader;
+        int chunk; // -1: the whole mesh
+        bool small;
+        float distance;
+        std::size_t sequence;
+    };
+    /// A run of opaque items drawn by one call.
+    struct OpaqueDraw {
+        int queue;
+        float distance;
+        std::size_t sequence;
+        std::uint32_t first, count;
+    };
+    /// Meshes up to this size join the batches of their material...
+    static constexpr std::size_t kBatchedMeshVertices = 1024;
+    /// ...up to this many vertices a batch.
+    static constexpr std::size_t kBatchVertices = 32768;
+
     void collectCameras();
+    void collectOpaque(const Camera& camera, const Frustum& frustum);
+    void drawOpaque();
+    void drawSky(const glm::mat4& viewProj);
+    void drawTransparent(const Camera& camera, const Frustum& frustum);
+    static void boundsOfChunks(const Mesh& mesh, Vector3& min, Vector3& max);
+    void setMaterialUniforms(const MeshProgram& p, const Material& m, int kind);
+    void drawBatch(const OpaqueDraw& d);
     void renderCameraGpu(Camera& camera);
     void renderCameraNull(Camera& camera);
     void drawOverlays();
     void closeGpu();
     int shaderKindOf(const Material& m);
     MeshProgram& useMeshProgram(int kind);
-    void drawMeshItem(MeshRenderer& r);
+    void drawMeshItem(const OpaqueItem& item);
     void drawSpriteItem(SpriteRenderer& s);
     void drawParticles(ParticleSystem& p, const Camera& camera);
 
@@ -125,6 +169,7 @@ private:
     int height_ = Screen::height();
     std::string deviceInfo_;
     RenderSettings settings_;
+    RenderOptions options_;
     RenderStats stats_;
 
     GlBackend* gl_ = nullptr;
@@ -138,6 +183,10 @@ private:
     bool drawingOverlays_ = false;
     std::vector<Camera*> cameras_;
     std::vector<DrawItem> transparent_;
+    std::vector<OpaqueItem> opaque_;
+    std::vector<OpaqueDraw> draws_;
+    std::vector<MeshVertex> batchVertices_;
+    std::vector<std::uint32_t> batchIndices_;
     std::set<std::string> warnedShaders_;
 
     // The camera pass being drawn.

@@ -1,0 +1,142 @@
+// What a rendered frame of each of the six scenes costs at 1280 x 720: the process CPU time
+// (every thread, so the software rasteriser's workers count), the wall time and the draw calls,
+// next to two floors measured in the same run: a bare clear of the screen, and a clear plus one
+// full-screen textured quad. On a phone the CPU figure is battery and heat, so it is the one
+// the ratios are given for.
+//
+//   build/bench/scenes/bench_scenes --benchmark_min_time=2
+#include "content/GameContent.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/input/Input.h"
+#include "engine/io/StoredPrefs.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/Font.h"
+#include "engine/ui/UiFactory.h"
+#include "game/frame/Settings.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <ctime>
+#include <map>
+#include <string>
+
+namespace {
+
+constexpr float kDt = 1.0f / 60;
+
+double processCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+/// CPU milliseconds per frame of the floors, kept for the ratios of the scenes.
+std::map<std::string, double>& floors() {
+    static std::map<std::string, double> f;
+    return f;
+}
+
+/// Times `frame` per iteration: wall time as the iteration time, process CPU as a counter.
+template <typename Frame>
+void timeFrames(benchmark::State& state, engine::Renderer& renderer, Frame&& frame) {
+    double cpu = 0;
+    for (auto _ : state) {
+        const double c0 = processCpuSeconds();
+        const auto w0 = std::chrono::steady_clock::now();
+        frame();
+        renderer.finish();
+        const auto w1 = std::chrono::steady_clock::now();
+        cpu += processCpuSeconds() - c0;
+        state.SetIterationTime(std::chrono::duration<double>(w1 - w0).count());
+    }
+    const double cpuMs = cpu * 1000.0 / static_cast<double>(state.iterations());
+    state.counters["cpu_ms"] = cpuMs;
+    state.counters["draw_calls"] = renderer.stats().drawCalls;
+    if (floors().count("clear"))
+        state.counters["cpu_x_clear"] = cpuMs / floors()["clear"];
+    if (floors().count("quad"))
+        state.counters["cpu_x_quad"] = cpuMs / floors()["quad"];
+}
+
+struct Fixture {
+    engine::StoredPrefs::Scope prefs;
+    engine::Runtime rt;
+    engine::Renderer* renderer = nullptr;
+    Fixture() {
+        engine::log::setConsoleEnabled(false);
+        engine::Font::setAssetsDir(VELQOR_ASSETS_DIR);
+        renderer = &engine::Renderer::create(rt, {engine::RenderMode::Headless, 1280, 720});
+    }
+};
+
+void BM_FloorBareClear(benchmark::State& state) {
+    Fixture f;
+    if (!f.renderer->hasGpu()) {
+        state.SkipWithError("no GPU context (EGL) on this machine");
+        return;
+    }
+    timeFrames(state, *f.renderer, [&] { f.renderer->renderFrame(); });
+    floors()["clear"] = state.counters["cpu_ms"];
+}
+BENCHMARK(BM_FloorBareClear)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+void BM_FloorFullScreenQuad(benchmark::State& state) {
+    Fixture f;
+    if (!f.renderer->hasGpu()) {
+        state.SkipWithError("no GPU context (EGL) on this machine");
+        return;
+    }
+    engine::SceneObject& canvas = engine::ui::canvas(f.rt, "Canvas");
+    auto& img = engine::ui::image(canvas, "Quad", {.stretch = true});
+    auto tex = std::make_shared<engine::Texture>(256, 256, engine::TextureFormat::RGBA32, "Quad");
+    tex->fill(engine::Color(0.4f, 0.6f, 0.8f, 1));
+    img.texture = tex;
+    f.rt.step(kDt);
+    timeFrames(state, *f.renderer, [&] { f.renderer->renderFrame(); });
+    floors()["quad"] = state.counters["cpu_ms"];
+}
+BENCHMARK(BM_FloorFullScreenQuad)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+/// A scene as the player sees it: loaded, its fade-in over, the car driving in the maps.
+void BM_SceneRenderedFrame(benchmark::State& state, const char* scene) {
+    Fixture f;
+    if (!f.renderer->hasGpu()) {
+        state.SkipWithError("no GPU context (EGL) on this machine");
+        return;
+    }
+    content::registerClassFields();
+    content::registerScenes(f.rt, game::Settings{});
+    f.rt.loadSceneNow(scene);
+    f.rt.service<engine::Input>().setButtonHeld("Gas", true);
+    for (int i = 0; i < 180; ++i)
+        f.rt.step(kDt);
+    timeFrames(state, *f.renderer, [&] {
+        f.rt.step(kDt);
+        f.renderer->renderFrame();
+    });
+}
+BENCHMARK_CAPTURE(BM_SceneRenderedFrame, Characters, "Characters")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+BENCHMARK_CAPTURE(BM_SceneRenderedFrame, Garage, "Garage")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+BENCHMARK_CAPTURE(BM_SceneRenderedFrame, City, "City")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+BENCHMARK_CAPTURE(BM_SceneRenderedFrame, Forest, "Forest")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+BENCHMARK_CAPTURE(BM_SceneRenderedFrame, Desert, "Desert")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+BENCHMARK_CAPTURE(BM_SceneRenderedFrame, SnowyMountains, "SnowyMountains")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+
+} // namespace
+
+BENCHMARK_MAIN();
