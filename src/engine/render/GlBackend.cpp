@@ -237,7 +237,8 @@ bool GlBackend::init(std::string& error) {
     };
     const Variant variants[] = {{ShaderKind::Standard, "#define LIT\n#define TEXTURED\n"},
                                 {ShaderKind::UnlitColor, ""},
-                                {ShaderKind::UnlitTexture, "#define TEXTURED\n"}};
+                                {ShaderKind::UnlitTexture, "#define TEXTURED\n"},
+                                {ShaderKind::StandardUntextured, "#define LIT\n"}};
     for (const auto& v : variants) {
         MeshProgram& p = meshProgram(v.kind);
         p.id = link(kMeshVertex, kMeshFragment, v.defines, error);

@@ -18,8 +18,10 @@
 
 namespace engine {
 
-/// Built-in mesh shaders; material shader names map onto these.
-enum class ShaderKind { Standard, UnlitColor, UnlitTexture, Count };
+/// Built-in mesh shaders; material shader names map onto these. A material with no texture
+/// is drawn by the variant that samples none (a white texel changes nothing, but sampling it
+/// is most of what a pixel costs on a software rasteriser).
+enum class ShaderKind { Standard, UnlitColor, UnlitTexture, StandardUntextured, Count };
 
 struct MeshProgram {
     GLuint id = 0;

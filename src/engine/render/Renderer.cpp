@@ -249,17 +249,18 @@ void Renderer::renderCameraNull(Camera& camera) {
 
 int Renderer::shaderKindOf(const Material& m) {
     const std::string& s = m.shader();
+    const bool textured = m.mainTexture() != nullptr;
     if (s == "Standard")
-        return static_cast<int>(ShaderKind::Standard);
+        return static_cast<int>(textured ? ShaderKind::Standard : ShaderKind::StandardUntextured);
     if (s == "Unlit/Color")
         return static_cast<int>(ShaderKind::UnlitColor);
     if (s == "Unlit/Texture")
-        return static_cast<int>(ShaderKind::UnlitTexture);
+        return static_cast<int>(textured ? ShaderKind::UnlitTexture : ShaderKind::UnlitColor);
     if (!warnedShaders_.count(s)) {
         warnedShaders_.insert(s);
         log::warning("Shader '" + s + "' is unknown; drawing with Standard");
     }
-    return static_cast<int>(ShaderKind::Standard);
+    return static_cast<int>(textured ? ShaderKind::Standard : ShaderKind::StandardUntextured);
 }
 
 MeshProgram& Renderer::useMeshProgram(int kind) {
@@ -367,15 +368,37 @@ void Renderer::collectOpaque(const Camera& camera, const Frustum& frustum) {
         const int shader = shaderKindOf(material);
         const bool small = options_.batch && mesh.gpuChunks.size() == 1 &&
                            mesh.vertexCount() <= kBatchedMeshVertices;
-        for (std::size_t c = 0; c < mesh.gpuChunks.size(); ++c) {
-            const Mesh::GpuChunk& chunk = mesh.gpuChunks[c];
-            const WorldBox box = WorldBox::around(chunk.min, chunk.max, model);
-            if (options_.cull && !frustum.intersects(box))
+        // Neighbouring chunks that are both in view lie side by side in the index buffer:
+        // each unbroken run of them is one draw, nearest distance first.
+        std::size_t c = 0;
+        while (c < mesh.gpuChunks.size()) {
+            float distance = 0;
+            if (!chunkInView(mesh.gpuChunks[c], model, frustum, distance)) {
+                ++c;
                 continue;
-            opaque_.push_back({r, &material, model, r->queue, shader, static_cast<int>(c), small,
-                               box.distanceTo(passCameraPos_), sequence++});
+            }
+            const unsigned first = mesh.gpuChunks[c].firstIndex;
+            unsigned count = mesh.gpuChunks[c].indexCount;
+            float d = 0;
+            for (++c;
+                 c < mesh.gpuChunks.size() && chunkInView(mesh.gpuChunks[c], model, frustum, d);
+                 ++c) {
+                count += mesh.gpuChunks[c].indexCount;
+                distance = std::min(distance, d);
+            }
+            opaque_.push_back(
+                {r, &material, model, r->queue, shader, first, count, small, distance, sequence++});
         }
     }
+}
+
+bool Renderer::chunkInView(const Mesh::GpuChunk& chunk, const glm::mat4& model,
+                           const Frustum& frustum, float& distance) const {
+    const WorldBox box = WorldBox::around(chunk.min, chunk.max, model);
+    if (options_.cull && !frustum.intersects(box))
+        return false;
+    distance = box.distanceTo(passCameraPos_);
+    return true;
 }
 
 void Renderer::drawOpaque() {
@@ -486,8 +509,8 @@ void Renderer::drawTransparent(const Camera& camera, const Frustum& frustum) {
             st.setCull(true);
             auto& r = *static_cast<MeshRenderer*>(item.object);
             const Material& m = *r.sharedMaterial();
-            drawMeshItem({&r, &m, r.transform().localToWorldMatrix().m, r.queue, shaderKindOf(m),
-                          -1, false, item.distance, item.sequence});
+            drawMeshItem({&r, &m, r.transform().localToWorldMatrix().m, r.queue, shaderKindOf(m), 0,
+                          r.mesh->gpuIndexCount, false, item.distance, item.sequence});
         } else if (item.kind == 1) {
             st.setCull(false);
             drawSpriteItem(*static_cast<SpriteRenderer*>(item.object));
@@ -514,7 +537,8 @@ void Renderer::setMaterialUniforms(const MeshProgram& p, const Material& m, int 
     const Color c = m.color();
     glUniform4f(p.color, c.r, c.g, c.b, c.a);
     glUniform4f(p.uvTransform, m.tiling().x, m.tiling().y, 0, 0);
-    if (kind != static_cast<int>(ShaderKind::UnlitColor)) {
+    if (kind == static_cast<int>(ShaderKind::Standard) ||
+        kind == static_cast<int>(ShaderKind::UnlitTexture)) {
         Texture* t = m.mainTexture().get();
         gl_->state.bindTexture(0, gl_->texture(t), gl_->sampler(t, true));
     }
@@ -551,15 +575,9 @@ void Renderer::drawMeshItem(const OpaqueItem& item) {
     glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(item.model));
     glUniformMatrix3fv(p.normalMat, 1, GL_FALSE, glm::value_ptr(normal));
     setMaterialUniforms(p, *item.material, item.shader);
-    unsigned first = 0, count = mesh.gpuIndexCount;
-    if (item.chunk >= 0) {
-        const Mesh::GpuChunk& c = mesh.gpuChunks[static_cast<std::size_t>(item.chunk)];
-        first = c.firstIndex;
-        count = c.indexCount;
-    }
-    glDrawElements(
-        GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
-        reinterpret_cast<const void*>(static_cast<std::uintptr_t>(first) * sizeof(std::uint32_t)));
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(item.indexCount), GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(static_cast<std::uintptr_t>(item.firstIndex) *
+                                                 sizeof(std::uint32_t)));
     ++stats_.drawCalls;
 }
 

@@ -10,6 +10,7 @@
 #include "engine/core/Screen.h"
 #include "engine/core/Service.h"
 #include "engine/render/GraphicsDevice.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/ScreenDraw.h"
 #include "engine/render/Texture.h"
 
@@ -29,7 +30,6 @@ class GlBackend;
 class GlScreenDraw;
 class NullScreenDraw;
 class Material;
-class Mesh;
 class Frustum;
 class MeshRenderer;
 class SpriteRenderer;
@@ -121,14 +121,14 @@ private:
         std::size_t sequence;
     };
 
-    /// One opaque mesh, or one chunk of a wide one, that the camera sees.
+    /// One opaque mesh, or a run of neighbouring chunks of a wide one, that the camera sees.
     struct OpaqueItem {
         MeshRenderer* renderer;
         const Material* material;
         glm::mat4 model;
         int queue;
         int shader;
-        int chunk; // -1: the whole mesh
+        unsigned firstIndex, indexCount; // the part of the mesh's index buffer drawn
         bool small;
         float distance;
         std::size_t sequence;
@@ -147,6 +147,8 @@ private:
 
     void collectCameras();
     void collectOpaque(const Camera& camera, const Frustum& frustum);
+    bool chunkInView(const Mesh::GpuChunk& chunk, const glm::mat4& model, const Frustum& frustum,
+                     float& distance) const;
     void drawOpaque();
     void drawSky(const glm::mat4& viewProj);
     void drawTransparent(const Camera& camera, const Frustum& frustum);
