@@ -107,7 +107,6 @@ void BM_SceneRenderedFrame(benchmark::State& state, const char* scene) {
         state.SkipWithError("no GPU context (EGL) on this machine");
         return;
     }
-    content::registerClassFields();
     content::registerScenes(f.rt, game::Settings{});
     f.rt.loadSceneNow(scene);
     f.rt.service<engine::Input>().setButtonHeld("Gas", true);

@@ -53,7 +53,6 @@ TEST_P(ScenePicture, IsTheSameWithAndWithoutCullingSortingAndBatching) {
     Renderer& renderer = Renderer::create(rt, {RenderMode::Headless, 320, 180});
     if (!renderer.hasGpu())
         GTEST_SKIP() << "no headless GL ES 3.0 context (EGL) on this machine";
-    content::registerClassFields();
     content::registerScenes(rt, game::Settings{});
     ASSERT_TRUE(rt.loadSceneNow(GetParam()));
     rt.service<Input>().setButtonHeld("Gas", true);
