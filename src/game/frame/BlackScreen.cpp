@@ -1,6 +1,7 @@
 #include "game/frame/BlackScreen.h"
 
 #include "engine/core/Fields.h"
+#include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/ui/Image.h"
 
@@ -25,13 +26,33 @@ void BlackScreen::endOtherFadeIns() {
 
 void BlackScreen::onUpdate() {
     float dt = runtime().time().deltaTime();
-    ColorTime += reverse ? -dt : dt;
+    ColorTime += reverse || returning_ ? -dt : dt;
     if (engine::Image* image = Black.get())
         image->color = engine::Color(0, 0, 0, ColorTime); // shown clamped to 0..1
-    if (ColorTime >= kLoadAt)
-        ChangeScene();
-    else if (ColorTime <= kRemoveAt)
+    if (returning_) {
+        if (ColorTime <= 0)
+            endReturn();
+    } else if (ColorTime >= kLoadAt) {
+        if (runtime().sceneInfo(SceneName))
+            ChangeScene();
+        else
+            returnToScene();
+    } else if (ColorTime <= kRemoveAt) {
         runtime().destroy(sceneObject());
+    }
+}
+
+void BlackScreen::returnToScene() {
+    // A scene that does not exist: say so once and clear the screen over the current scene.
+    engine::log::error("Scene '" + SceneName + "' is not registered and cannot be loaded");
+    returning_ = true;
+    ColorTime = 1.0f;
+}
+
+void BlackScreen::endReturn() {
+    returning_ = false;
+    ColorTime = 0;
+    sceneObject().setActive(false); // ready for the next fade-out
 }
 
 void BlackScreen::describe(engine::FieldList& f) {

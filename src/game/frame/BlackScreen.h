@@ -5,6 +5,8 @@
 // and removes itself 7.5 s after its scene started. The clock is one class-wide value, so a
 // fade-out that starts while the scene's fade-in object still exists ends that fade-in first:
 // otherwise the two would move the clock in opposite directions and the load would never come.
+// A fade-out to a scene that is not registered logs once, clears over the current scene in
+// 1 s and hides itself, ready for the next fade.
 #pragma once
 
 #include "engine/core/Component.h"
@@ -39,6 +41,10 @@ public:
 
 private:
     void endOtherFadeIns();
+    void returnToScene();
+    void endReturn();
+
+    bool returning_ = false; // fading back in after a fade-out to an unknown scene
 };
 
 } // namespace game

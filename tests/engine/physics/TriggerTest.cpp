@@ -1,4 +1,5 @@
 #include "PhysicsTestScene.h"
+#include "engine/physics/CapsuleMover.h"
 
 #include <gtest/gtest.h>
 
@@ -75,4 +76,47 @@ TEST(Trigger, StaticPairsAndIgnoredLayersStayQuiet) {
     s.rt.service<PhysicsWorld>().ignoreLayerCollision(0, 8, false);
     s.moveTo(0.1f);
     EXPECT_EQ(s.zoneLog->log, (std::vector<std::string>{"enter:Car"}));
+}
+
+// A teleport, a restart at the spawn point or a script `place` sets the transform inside the
+// zone: the next physics step gives the same enter (and, placed out again, exit) as driving
+// or walking in would, for a walking capsule, a dynamic car and a kinematic box alike.
+TEST(Trigger, PlacedInsideAndOutGiveEnterAndExitOnTheNextStep) {
+    enum class Kind { Capsule, DynamicCar, KinematicBox };
+    for (Kind kind : {Kind::Capsule, Kind::DynamicCar, Kind::KinematicBox}) {
+        Runtime rt;
+        SceneObject& zone = makeBox(rt, "Portal", {0, 20, 0}, {2, 2, 2}, true);
+        auto& zoneLog = zone.addComponent<Recorder>();
+        SceneObject& thing = rt.createObject("Player");
+        thing.transform().setPosition({30, 20, 0});
+        if (kind == Kind::Capsule) {
+            auto& mover = thing.addComponent<CapsuleMover>();
+            mover.radius = 0.3f;
+            mover.height = 1.8f;
+        } else {
+            thing.addComponent<BoxCollider>().size = {1, 1, 1};
+            auto& rb = thing.addComponent<Rigidbody>();
+            rb.isKinematic = kind == Kind::KinematicBox;
+            rb.useGravity = false;
+        }
+        auto& thingLog = thing.addComponent<Recorder>();
+        for (int i = 0; i < 3; ++i)
+            rt.step(1.0f / 60);
+        ASSERT_TRUE(zoneLog.log.empty()) << static_cast<int>(kind);
+
+        thing.transform().setPosition({0, 20, 0});
+        rt.step(1.0f / 60);
+        EXPECT_EQ(zoneLog.log, (std::vector<std::string>{"enter:Player"}))
+            << static_cast<int>(kind);
+        EXPECT_EQ(thingLog.log, (std::vector<std::string>{"enter:Portal"}))
+            << static_cast<int>(kind);
+        for (int i = 0; i < 3; ++i)
+            rt.step(1.0f / 60);
+        EXPECT_EQ(zoneLog.log.size(), 1u) << "staying inside is quiet";
+
+        thing.transform().setPosition({-30, 20, 0});
+        rt.step(1.0f / 60);
+        EXPECT_EQ(zoneLog.log, (std::vector<std::string>{"enter:Player", "exit:Player"}))
+            << static_cast<int>(kind);
+    }
 }

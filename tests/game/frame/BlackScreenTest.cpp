@@ -2,6 +2,7 @@
 // the scene's fade-in object still exists.
 #include "game/frame/BlackScreen.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/ui/Image.h"
 
@@ -76,6 +77,28 @@ TEST_F(FadeTest, FadeOutDuringTheFadeInStillLoadsItsScene) {
     frames(1);
     EXPECT_FLOAT_EQ(BlackScreen::ColorTime, 1.5f - kDt)
         << "the new scene's fade-in took over the clock";
+}
+
+TEST_F(FadeTest, FadeToAnUnknownSceneLogsOnceAndFadesBackIn) {
+    frames(8 * 64);
+    LogCapture log;
+    BlackScreen::SceneName = "Atlantis";
+    SceneObject* fadeOut = rt.findAnyByName("FadeOut");
+    fadeOut->setActive(true);
+    frames(128 + 2);
+    EXPECT_EQ(rt.activeScene().name(), "Garage");
+    EXPECT_EQ(log.count("Scene 'Atlantis' is not registered and cannot be loaded"), 1u);
+    EXPECT_GE(alpha("FadeOut"), 0.9f) << "still black on the frame the load failed";
+    frames(64);
+    EXPECT_FALSE(fadeOut->activeSelf()) << "cleared in a second and put away";
+    EXPECT_LE(fadeOut->getComponent<Image>()->color.a, 0.0f);
+    frames(5 * 64);
+    EXPECT_EQ(log.count("is not registered"), 1u) << "one line, not one a frame";
+
+    BlackScreen::SceneName = "Forest"; // the same fade works for the next pick
+    fadeOut->setActive(true);
+    frames(129);
+    EXPECT_EQ(rt.activeScene().name(), "Forest");
 }
 
 TEST_F(FadeTest, ZeroTimeScaleHoldsTheFade) {
