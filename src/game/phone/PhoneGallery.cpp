@@ -1,0 +1,157 @@
+// The phone's camera and gallery: photos are PNG files "Photo<N>.png" in the data folder,
+// listed oldest first under the stored int array "photoNumbers". A new photo takes the
+// number after the newest one (0 for none), so deleting the newest frees its number and
+// deleting any other leaves a gap.
+#include "game/phone/Phone.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/io/Files.h"
+#include "engine/io/StoredPrefs.h"
+#include "engine/render/Material.h"
+#include "engine/render/TexturePng.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/UiService.h"
+
+namespace game {
+
+using engine::SceneObject;
+using engine::StoredPrefs;
+using engine::Texture;
+using engine::TextureFormat;
+
+namespace {
+
+void setShown(engine::Image* image, bool shown) {
+    if (image)
+        image->sceneObject().setActive(shown);
+}
+
+void showOn(engine::Image* image, engine::TexturePtr photo) {
+    if (!image)
+        return;
+    if (!image->material)
+        image->material = std::make_shared<engine::Material>("Unlit/Texture");
+    image->material->setMainTexture(std::move(photo));
+}
+
+/// The position of the control just pressed (or of its parent) among its siblings.
+int pressedIndex(engine::Runtime& rt, bool parentOfPressed) {
+    SceneObject* pressed = rt.service<engine::UiService>().currentPressed();
+    if (pressed && parentOfPressed)
+        pressed = pressed->parent();
+    return pressed ? pressed->transform().siblingIndex() : -1;
+}
+
+} // namespace
+
+std::string Phone::photoFileName(std::int32_t number) {
+    return "Photo" + std::to_string(number) + ".png";
+}
+
+void Phone::TakePhoto() {
+    if (photoNumbers.size() >= kMaxPhotos || !cameraTexture)
+        return;
+    std::int32_t number = photoNumbers.empty() ? 0 : photoNumbers.back() + 1;
+    Texture shot(cameraTexture->width(), cameraTexture->height(), TextureFormat::RGB24,
+                 "Photo" + std::to_string(number));
+    cameraTexture->readPixels(shot);
+    auto png = engine::encodeToPng(shot);
+    // The file goes in place before the list names it, so a run that ends in between never
+    // lists a photo that is not there; a failed write takes no number.
+    if (!png || !engine::files::writeFileAtomic(photoFileName(number), *png)) {
+        engine::log::warning("The photo could not be saved");
+        return;
+    }
+    photoNumbers.push_back(number);
+    StoredPrefs::SetIntArray(kPhotoNumbersKey, photoNumbers);
+    photos.emplace_back();
+    GetPhotos();
+}
+
+void Phone::GetPhotos() {
+    for (const auto& button : photoButtons)
+        setShown(button.get(), false);
+    // Every rebuild decodes afresh; the previous photos and thumbnail materials are dropped
+    // here, so their textures are released once nothing else shows them.
+    photos.assign(photoNumbers.size(), nullptr);
+
+    // A listed photo whose file is missing or does not decode leaves the list, so thumbnail
+    // i keeps showing photo number i and the gallery stays usable.
+    bool dropped = false;
+    for (std::size_t i = 0; i < photoNumbers.size();) {
+        std::string file = photoFileName(photoNumbers[i]);
+        auto bytes = engine::files::readFile(file);
+        auto photo = std::make_shared<Texture>(cameraTexture ? cameraTexture->width() : 1,
+                                               cameraTexture ? cameraTexture->height() : 1,
+                                               TextureFormat::RGB24);
+        photo->setName("Photo" + std::to_string(photoNumbers[i]));
+        if (!bytes || !engine::loadImage(*photo, *bytes)) {
+            engine::log::warning("Photo " + file + " is missing or unreadable; left out");
+            if (bytes)
+                engine::files::deleteFile(file);
+            photoNumbers.erase(photoNumbers.begin() + static_cast<std::ptrdiff_t>(i));
+            photos.erase(photos.begin() + static_cast<std::ptrdiff_t>(i));
+            dropped = true;
+            continue;
+        }
+        photos[i] = std::move(photo);
+        ++i;
+    }
+    if (dropped)
+        StoredPrefs::SetIntArray(kPhotoNumbersKey, photoNumbers);
+
+    engine::Image* last = lastPhoto.get();
+    if (photoNumbers.empty()) {
+        setShown(last, false);
+        return;
+    }
+    setShown(last, true);
+    for (std::size_t i = 0; i < photos.size() && i < photoButtons.size(); ++i) {
+        engine::Image* button = photoButtons[i].get();
+        if (!button)
+            continue;
+        setShown(button, true);
+        button->material = std::make_shared<engine::Material>("Unlit/Texture");
+        button->material->setMainTexture(photos[i]);
+    }
+    showOn(last, photos.back());
+    setShown(last, false); // redrawn with the new photo
+    setShown(last, true);
+}
+
+void Phone::DeletePhoto() {
+    int index = pressedIndex(runtime(), true);
+    if (index < 0 || static_cast<std::size_t>(index) >= photoNumbers.size())
+        return;
+    auto at = static_cast<std::ptrdiff_t>(index);
+    std::string file = photoFileName(photoNumbers[static_cast<std::size_t>(index)]);
+    photoNumbers.erase(photoNumbers.begin() + at);
+    if (static_cast<std::size_t>(index) < photos.size())
+        photos.erase(photos.begin() + at);
+    StoredPrefs::SetIntArray(kPhotoNumbersKey, photoNumbers);
+    engine::files::deleteFile(file);
+    GetPhotos();
+}
+
+void Phone::ShowSelectedPhoto() {
+    int index = pressedIndex(runtime(), false);
+    if (index < 0 || static_cast<std::size_t>(index) >= photos.size())
+        return;
+    showOn(selectedPhoto.get(), photos[static_cast<std::size_t>(index)]);
+    setShown(selectedPhoto.get(), true);
+}
+
+void Phone::LastPhotoFunction() {
+    OpenClosePanel("Camera", false);
+    OpenClosePanel("Galery", true);
+    if (!photos.empty())
+        showOn(selectedPhoto.get(), photos.back());
+    OpenClosePanel("SelectedPhoto", true);
+}
+
+void Phone::CloseSelectedPhoto() {
+    OpenClosePanel("SelectedPhoto", false);
+}
+
+} // namespace game
