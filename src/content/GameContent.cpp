@@ -3,12 +3,15 @@
 #include "content/GameScenes.h"
 #include "engine/core/Runtime.h"
 #include "game/frame/SceneNames.h"
+#include "game/frame/Settings.h"
 
 namespace content {
 
 using namespace engine;
 
-void registerScenes(Runtime& rt, const game::Settings& /*settings*/) {
+void registerScenes(Runtime& rt, const game::Settings& settings) {
+    // Shared read-only with the components that need it (the phone takes the video id).
+    rt.resources().add("Settings", std::make_shared<game::Settings>(settings));
     rt.registerScene(std::string(game::scenes::Characters), 0, buildCharactersScene);
     rt.registerScene(std::string(game::scenes::Garage), 1, buildGarageScene);
     rt.registerScene(std::string(game::scenes::City), 2,

@@ -9,6 +9,7 @@
 #include "content/cars/CarFactory.h"
 #include "content/characters/CharacterFactory.h"
 #include "content/paint/PaintWorkshop.h"
+#include "content/phone/PhoneContent.h"
 #include "content/worlds/Worlds.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/Camera.h"
@@ -99,6 +100,7 @@ void buildGarageScene(Scene& s) {
     menu.Black = &fadeOut;
     menu.Scenes_Obj = &addMapList(canvas, menuRef);
     menu.paintCar = buildPaintWorkshop(s, canvas).paintCar;
+    menu.PhonoSystem_Obj = buildPhone(s, cam.sceneObject()).system;
 
     auto onClick = [menuRef](SceneObject* o, std::function<void(game::Menu&)> fn) {
         if (auto* b = o ? o->getComponent<Button>() : nullptr)

@@ -8,6 +8,7 @@
 #include "content/SceneKit.h"
 #include "content/cars/CarFactory.h"
 #include "content/characters/CharacterFactory.h"
+#include "content/phone/PhoneContent.h"
 #include "content/worlds/Worlds.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/Camera.h"
@@ -76,6 +77,7 @@ void buildMapScene(Scene& s, MapKind kind) {
     SceneObject& canvas = addCanvas(s, "Canvas", 0);
     addDrivingControls(canvas);
     styleButtons(canvas);
+    buildPhone(s, camObj);
     addTextNote(s);
     addFadeObjects(s, false);
 }

@@ -272,8 +272,7 @@ SpritePtr previousGlyph() {
 SpritePtr shutter() {
     return cached("Phone/Shutter", [] {
         Paint p(kIcon, kIcon, "Shutter");
-        p.shape([](float x, float y) { return std::abs(circle(x, y, 32, 32, 28)) - 2.5f; },
-                kGlyph);
+        p.shape([](float x, float y) { return std::abs(circle(x, y, 32, 32, 28)) - 2.5f; }, kGlyph);
         p.shape([](float x, float y) { return circle(x, y, 32, 32, 22); }, kGlyph);
         return p.done();
     });

@@ -104,12 +104,12 @@ struct Builder {
                                       {.anchor = {0.5f, 1},
                                        .position = {0, -kStatusHeight / 2},
                                        .size = {kScreenSize.x, kStatusHeight}});
-        phone.timeOfWeek_Text =
-            &caption(line, "TimeOfDay", "", {.anchor = {0, 0.5f}, .position = {34, 0}, .size = {44, 16}},
-                     11, kWhite, TextAnchor::MiddleLeft);
-        phone.dayOfWeek_Text =
-            &caption(line, "DayOfWeek", "", {.anchor = {0, 0.5f}, .position = {70, 0}, .size = {30, 16}},
-                     11, kWhite, TextAnchor::MiddleLeft);
+        phone.timeOfWeek_Text = &caption(
+            line, "TimeOfDay", "", {.anchor = {0, 0.5f}, .position = {34, 0}, .size = {44, 16}}, 11,
+            kWhite, TextAnchor::MiddleLeft);
+        phone.dayOfWeek_Text = &caption(
+            line, "DayOfWeek", "", {.anchor = {0, 0.5f}, .position = {70, 0}, .size = {30, 16}}, 11,
+            kWhite, TextAnchor::MiddleLeft);
         phone.percentofBatteryText = &caption(
             line, "BatteryText", "", {.anchor = {1, 0.5f}, .position = {-56, 0}, .size = {40, 16}},
             11, kWhite, TextAnchor::MiddleRight);
@@ -117,10 +117,10 @@ struct Builder {
             line, "Battery", {.anchor = {1, 0.5f}, .position = {-22, 0}, .size = {24, 12}}, kWhite);
         outline.sprite = phoneart::batteryOutline();
         outline.raycastTarget = false;
-        Image& bar = ui::image(outline.sceneObject(), "BatteryBar",
-                               {.anchor = {0, 0.5f}, .position = {2.5f, 0}, .size = {17, 6.5f},
-                                .pivot = {0, 0.5f}},
-                               kWhite);
+        Image& bar = ui::image(
+            outline.sceneObject(), "BatteryBar",
+            {.anchor = {0, 0.5f}, .position = {2.5f, 0}, .size = {17, 6.5f}, .pivot = {0, 0.5f}},
+            kWhite);
         bar.raycastTarget = false;
         phone.percentofBatteryImage = &bar.sceneObject();
     }
@@ -130,8 +130,9 @@ struct Builder {
         caption(s, "Title", "Velqor", {.position = {0, 46}, .size = {170, 40}}, 30);
         caption(s, "Subtitle", "DRIVE", {.position = {0, 18}, .size = {170, 20}}, 12,
                 Color::rgba8(255, 196, 40));
-        navigation(textButton(s, "OpenPhone", "Tap to open", {.position = {0, -70}, .size = {120, 30}},
-                              Color(1, 1, 1, 0.18f), kWhite, 12));
+        navigation(textButton(s, "OpenPhone", "Tap to open",
+                              {.position = {0, -70}, .size = {120, 30}}, Color(1, 1, 1, 0.18f),
+                              kWhite, 12));
         addPanel(s);
     }
 
@@ -191,8 +192,8 @@ struct Builder {
 
     void gallery(SceneObject& area) {
         SceneObject& s = screen(area, "Galery", Color::rgba8(22, 24, 30));
-        caption(s, "Title", "Gallery", {.anchor = {0.5f, 1}, .position = {0, -14}, .size = {120, 20}},
-                13);
+        caption(s, "Title", "Gallery",
+                {.anchor = {0.5f, 1}, .position = {0, -14}, .size = {120, 20}}, 13);
         navigation(backButton(s, "CloseGalery"));
         SceneObject& grid = ui::panel(s, "Photos", {.position = {0, -8}, .size = {176, 200}});
         for (int i = 0; i < 7; ++i) {
@@ -225,8 +226,9 @@ struct Builder {
         navigation(backButton(s, "CloseInternet", kInk));
         caption(s, "Logo", "Velqor Search", {.position = {0, 62}, .size = {170, 28}}, 17,
                 Color::rgba8(36, 96, 220));
-        InputField& field = ui::inputField(s, "SearchField", {.position = {0, 28}, .size = {156, 24}},
-                                           "Search or type an address");
+        InputField& field =
+            ui::inputField(s, "SearchField", {.position = {0, 28}, .size = {156, 24}},
+                           "Search or type an address");
         if (auto* img = field.sceneObject().getComponent<Image>())
             img->sprite = phoneart::rounded(156, 24, 10);
         for (Text* t : field.sceneObject().getComponentsInChildren<Text>(true))
@@ -237,8 +239,9 @@ struct Builder {
         Color blue = Color::rgba8(52, 110, 230);
         action(textButton(s, "Search", "Search", {.position = {-39, -8}, .size = {74, 24}}, blue),
                [](Phone& p) { p.InternetSearchingWords(); });
-        action(textButton(s, "FeelingLucky", "Lucky", {.position = {39, -8}, .size = {74, 24}}, blue),
-               [](Phone& p) { p.InternetIamFeelingLucky(); });
+        action(
+            textButton(s, "FeelingLucky", "Lucky", {.position = {39, -8}, .size = {74, 24}}, blue),
+            [](Phone& p) { p.InternetIamFeelingLucky(); });
         action(textButton(s, "OpenURL", "Open address", {.position = {0, -40}, .size = {152, 24}},
                           Color::rgba8(90, 98, 112)),
                [](Phone& p) { p.InternetOpenURL(); });
@@ -251,13 +254,13 @@ struct Builder {
     void achievements(SceneObject& area) {
         SceneObject& s = screen(area, "Achievements", Color::rgba8(44, 34, 20));
         navigation(backButton(s, "CloseAchievements"));
-        caption(s, "Title", "Awards", {.anchor = {0.5f, 1}, .position = {0, -14}, .size = {120, 20}},
-                13);
+        caption(s, "Title", "Awards",
+                {.anchor = {0.5f, 1}, .position = {0, -14}, .size = {120, 20}}, 13);
         const char* rows[] = {"First drive", "Photographer", "Road trip"};
         for (int i = 0; i < 3; ++i) {
-            Image& row =
-                ui::image(s, std::string("Award") + std::to_string(i),
-                          {.position = {0, 44.0f - 46.0f * i}, .size = {160, 38}}, Color(1, 1, 1, 0.1f));
+            Image& row = ui::image(s, std::string("Award") + std::to_string(i),
+                                   {.position = {0, 44.0f - 46.0f * i}, .size = {160, 38}},
+                                   Color(1, 1, 1, 0.1f));
             row.sprite = phoneart::rounded(160, 38, 8);
             row.raycastTarget = false;
             Image& cup = ui::image(row.sceneObject(), "Icon",
@@ -278,13 +281,14 @@ struct Builder {
         Image& art = ui::image(s, "Cover", {.position = {0, 50}, .size = {84, 84}}, kWhite);
         art.sprite = phoneart::appIcon(phoneart::Icon::Music);
         art.raycastTarget = false;
-        phone.songNameText = &caption(s, "SongName", "", {.position = {0, -4}, .size = {170, 18}}, 13);
+        phone.songNameText =
+            &caption(s, "SongName", "", {.position = {0, -4}, .size = {170, 18}}, 13);
         Slider& time = ui::slider(s, "TimeMusicSlider", {.position = {0, -26}, .size = {150, 8}});
         action(iconButton(s, "PrevMusic", phoneart::previousGlyph(),
                           {.position = {-52, -56}, .size = {28, 28}}),
                [](Phone& p) { p.ChangeMusic(false); });
-        Button& play =
-            iconButton(s, "PlayPause", phoneart::playFace(), {.position = {0, -56}, .size = {38, 38}});
+        Button& play = iconButton(s, "PlayPause", phoneart::playFace(),
+                                  {.position = {0, -56}, .size = {38, 38}});
         action(play, [](Phone& p) { p.PlayMusic(); });
         action(iconButton(s, "NextMusic", phoneart::nextGlyph(),
                           {.position = {52, -56}, .size = {28, 28}}),
@@ -363,22 +367,23 @@ PhoneParts buildPhone(Scene& scene, SceneObject& sceneCamera) {
     addMusicOutput(scene);
 
     SceneObject& system = addCanvas(scene, "PhonoSystem", 20);
-    Image& body = ui::image(system, "Phone",
-                            {.anchor = {0.5f, 0}, .position = {0, Phone::kClosedY}, .size = kBodySize},
-                            kWhite);
+    Image& body = ui::image(
+        system, "Phone", {.anchor = {0.5f, 0}, .position = {0, Phone::kClosedY}, .size = kBodySize},
+        kWhite);
     body.sprite = phoneart::body(static_cast<int>(kBodySize.x), static_cast<int>(kBodySize.y));
     SceneObject& phoneObj = body.sceneObject();
     Phone& phone = phoneObj.addComponent<Phone>();
     phone.settings = rt.resources().load<game::Settings>("Settings");
-    phone.cameraTexture = std::make_shared<RenderTexture>(kCameraWidth, kCameraHeight, "PhoneCamera");
+    phone.cameraTexture =
+        std::make_shared<RenderTexture>(kCameraWidth, kCameraHeight, "PhoneCamera");
     for (int i = 0; i < 4; ++i)
         phone.musics[static_cast<std::size_t>(i)] = musicTrack(rt, i);
 
     Builder b{scene, phone, Ref<Phone>(phone)};
     Image& glass = ui::image(phoneObj, "Screen", {.position = {0, 3}, .size = kScreenSize},
                              Color::rgba8(0, 0, 0));
-    glass.sprite = phoneart::rounded(static_cast<int>(kScreenSize.x),
-                                     static_cast<int>(kScreenSize.y), 14);
+    glass.sprite =
+        phoneart::rounded(static_cast<int>(kScreenSize.x), static_cast<int>(kScreenSize.y), 14);
     SceneObject& screenObj = glass.sceneObject();
     b.statusLine(screenObj);
     SceneObject& area = ui::panel(screenObj, "Screens", {.stretch = true});

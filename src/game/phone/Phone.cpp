@@ -3,11 +3,14 @@
 #include "adsplugin/AdsPlugin.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
-#include "engine/io/StoredPrefs.h"
 #include "engine/core/Runtime.h"
+#include "engine/io/StoredPrefs.h"
 #include "engine/platform/LocalClock.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/frame/SceneNames.h"
 #include "game/frame/Settings.h"
@@ -262,5 +265,7 @@ void Phone::describe(engine::FieldList& f) {
 void Phone::describeClass(engine::FieldList& f) {
     f.add("playedJustOne", playedJustOne);
 }
+
+static const engine::RegisterClassFields registered{"Phone", Phone::describeClass};
 
 } // namespace game

@@ -9,7 +9,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/io/StoredPrefs.h"
 #include "engine/ui/Image.h"
-#include "game/ads/Admob_Button.h"
+#include "engine/ui/Text.h"
 #include "game/world/TextNote.h"
 
 #include <cfenv>
@@ -24,6 +24,7 @@ namespace {
 constexpr const char* kUsedKey = "usingTimeBattery";
 constexpr const char* kUsedStoredKey = "usingTimeBatteryBool";
 constexpr float kLowFraction = 0.3f;
+bool phoneShowedVideo = false;
 
 engine::Image* barImage(const engine::Ref<engine::SceneObject>& bar) {
     engine::SceneObject* o = bar.get();
@@ -88,14 +89,14 @@ engine::Routine Phone::IE_ShowRewardedVideo() {
     while (!ad->isRewardedVideoReady())
         co_await engine::NextFrame{};
     ad->showRewardedVideo();
-    Admob_Button::isPaintorPhone = true;
+    phoneShowedVideo = true;
     co_await engine::WaitSeconds{1};
     ad->loadRewardedVideo(RewardedVideoID);
 }
 
 void Phone::onRewardedVideoEvent(const std::string& eventName, const std::string& msg) {
     engine::log::info("handler onRewardedVideoEvent---" + eventName + "  rewarded: " + msg);
-    if (eventName != adsplugin::kEventRewarded || !Admob_Button::isPaintorPhone)
+    if (eventName != adsplugin::kEventRewarded || !phoneShowedVideo)
         return;
     usingTimeBattery = 0;
     StoredPrefs::SetFloat(kUsedKey, 0);
