@@ -61,10 +61,12 @@ WalkingControls addWalkingControls(SceneObject& canvas) {
            kButton);
     root.setActive(false);
     c.root = &root;
-    c.selectCar = &styled(canvas, "SelectCar", "SELECT CAR",
+    // The car buttons sit with the walking controls, so they are never shown over the menu or
+    // the paint workshop.
+    c.selectCar = &styled(root, "SelectCar", "SELECT CAR",
                           {.anchor = {1, 0.5f}, .position = {-150, 60}, .size = {240, 80}}, kAccent)
                        .sceneObject();
-    c.paint = &styled(canvas, "Paint", "PAINT",
+    c.paint = &styled(root, "Paint", "PAINT",
                       {.anchor = {1, 0.5f}, .position = {-150, -40}, .size = {240, 80}}, kAccent)
                    .sceneObject();
     c.selectCar->setActive(false);

@@ -13,8 +13,8 @@ struct WalkingControls {
     engine::SceneObject* paint = nullptr;
 };
 
-/// Under `canvas`: "HumanControllers" (inactive until the walk starts) with the joystick and
-/// the "Jump" button, and the "SelectCar" and "Paint" buttons (hidden except at a car body).
+/// Under `canvas`: "HumanControllers" (inactive until the walk starts) with the joystick, the
+/// "Jump" button and the "SelectCar" and "Paint" buttons (hidden except at a car body).
 WalkingControls addWalkingControls(engine::SceneObject& canvas);
 
 /// Under `canvas`: "DrivingControls" with "Gas", "Brake", "Handbrake", "Gear", "SteerLeft",

@@ -3,15 +3,16 @@
 #include "content/GameScenes.h"
 
 #include "content/Controls.h"
-#include "content/ModeButtons.h"
 #include "content/NoteLabel.h"
 #include "content/SceneKit.h"
 #include "content/cars/CarFactory.h"
 #include "content/characters/CharacterFactory.h"
+#include "content/frame/GarageMenu.h"
 #include "content/paint/PaintWorkshop.h"
 #include "content/phone/PhoneContent.h"
 #include "content/worlds/Worlds.h"
 #include "engine/core/Runtime.h"
+#include "engine/io/StoredPrefs.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/UiFactory.h"
 #include "game/frame/Menu.h"
@@ -25,39 +26,6 @@
 namespace content {
 
 using namespace engine;
-
-namespace {
-
-/// The map list: one button per map, each named after its scene.
-SceneObject& addMapList(SceneObject& canvas, Ref<game::Menu> menu) {
-    SceneObject& panel = ui::panel(canvas, "Scenes", {.anchor = {0.5f, 0.5f}, .size = {760, 420}});
-    ui::image(panel, "Background", {.stretch = true}, Color::rgba8(16, 18, 26, 225)).raycastTarget =
-        true;
-    ui::label(panel, "Title", "Where to?",
-              {.anchor = {0.5f, 1}, .position = {0, -45}, .size = {600, 60}}, 36)
-        .color = Color::white();
-    const char* labels[] = {"CITY", "FOREST", "DESERT", "SNOWY MOUNTAINS"};
-    for (int i = 0; i < 4; ++i) {
-        std::string scene(game::scenes::kAll[2 + i]);
-        float x = (i % 2 == 0) ? -180.0f : 180.0f;
-        float y = (i < 2) ? 30.0f : -90.0f;
-        Button& b = ui::button(panel, scene, labels[i], {.position = {x, y}, .size = {320, 90}});
-        b.addListener([menu](Button& pressed) {
-            if (game::Menu* m = menu.get())
-                m->OpenScene(pressed);
-        });
-    }
-    Button& close = ui::button(panel, "Close", "X",
-                               {.anchor = {1, 1}, .position = {-40, -40}, .size = {60, 60}});
-    close.addListener([menu](Button&) {
-        if (game::Menu* m = menu.get())
-            m->Scenes_Passive();
-    });
-    addModeButtons(panel);
-    return panel;
-}
-
-} // namespace
 
 void buildGarageScene(Scene& s) {
     Runtime& rt = s.runtime();
@@ -80,10 +48,15 @@ void buildGarageScene(Scene& s) {
     SceneObject& holder = s.create("Characters");
     holder.addComponent<game::Characters>();
     const auto& looks = characterLooks();
+    int chosen = StoredPrefs::GetInt("selectedChar");
+    if (chosen < 0 || chosen >= static_cast<int>(looks.size()))
+        chosen = 0;
     for (std::size_t i = 0; i < looks.size(); ++i) {
         CharacterRig rig = makeCharacter(holder, looks[i]);
         rig.root->transform().setPosition(hall.characterStart); // only the chosen one stays
         rig.root->transform().setEulerAngles({0, hall.characterYawDeg, 0});
+        // Behind the menu only the chosen one stands there; Start keeps it and drops the rest.
+        rig.root->setActive(static_cast<int>(i) == chosen);
         auto& human = rig.root->addComponent<game::HumanController>();
         human.HumanAnimator = rig.animator;
         human.SelectCar_Button = walk.selectCar;
@@ -92,26 +65,21 @@ void buildGarageScene(Scene& s) {
     }
 
     SceneObject& fadeOut = addFadeObjects(s, true);
-    SceneObject& menuObj = s.create("Menu");
-    auto& menu = menuObj.addComponent<game::Menu>();
+    auto& menu = canvas.addComponent<game::Menu>();
     Ref<game::Menu> menuRef(menu);
     menu.HumanControllers_Obj = walk.root;
     menu.Characters_Obj = &holder;
     menu.Black = &fadeOut;
-    menu.Scenes_Obj = &addMapList(canvas, menuRef);
-    menu.paintCar = buildPaintWorkshop(s, canvas).paintCar;
+    menu.settings = rt.resources().load<game::Settings>("Settings");
+    PaintWorkshop workshop = buildPaintWorkshop(s, canvas, menuRef, cam.sceneObject());
+    menu.CarPaint_Obj = workshop.screen;
+    menu.paintCar = workshop.paintCar;
+    buildGarageMenu(canvas, menu);
+    onMenuClick(walk.selectCar, menuRef, [](game::Menu& m) { m.Enter(); });
+    onMenuClick(walk.paint, menuRef, [](game::Menu& m) { m.Paint(); });
     menu.PhonoSystem_Obj = buildPhone(s, cam.sceneObject()).system;
-
-    auto onClick = [menuRef](SceneObject* o, std::function<void(game::Menu&)> fn) {
-        if (auto* b = o ? o->getComponent<Button>() : nullptr)
-            b->addListener([menuRef, fn](Button&) {
-                if (game::Menu* m = menuRef.get())
-                    fn(*m);
-            });
-    };
-    onClick(walk.selectCar, [](game::Menu& m) { m.Enter(); });
     if (Transform* jump = walk.root->transform().find("Jump"))
-        onClick(&jump->sceneObject(), [](game::Menu& m) { m.HumanJump(); });
+        onMenuClick(&jump->sceneObject(), menuRef, [](game::Menu& m) { m.HumanJump(); });
     styleButtons(canvas);
     addTextNote(s);
 }

@@ -1,0 +1,371 @@
+#include "game/paint/TexturePainter.h"
+
+#include "engine/core/Fields.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/input/Input.h"
+#include "engine/io/Files.h"
+#include "engine/io/StoredPrefs.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/TexturePng.h"
+#include "engine/ui/ColourPickerWidget.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Toggle.h"
+#include "engine/ui/UiService.h"
+#include "game/paint/PaintCar.h"
+#include "game/world/HumanController.h"
+
+#include <cmath>
+
+namespace game {
+
+using namespace engine;
+
+namespace {
+
+constexpr float kRayLength = 200.0f;
+constexpr float kBakeDelay = 0.1f;
+constexpr float kRadToDeg = 57.29578f;
+// Saves favour speed over size: level 1 keeps a 1024 x 1024 save well inside a frame budget.
+constexpr int kSaveCompression = 1;
+
+SpriteRenderer* spriteOf(Ref<SceneObject>& o) {
+    SceneObject* obj = o.get();
+    return obj ? obj->getComponent<SpriteRenderer>() : nullptr;
+}
+
+} // namespace
+
+// --- per-frame step ---------------------------------------------------------------------
+
+void TexturePainter::onEnable() {
+    // The canvas is only drawn while the workshop is open.
+    if (Camera* cam = canvasCam.get())
+        cam->setEnabled(true);
+}
+
+void TexturePainter::onDisable() {
+    if (Camera* cam = canvasCam.get())
+        cam->setEnabled(false);
+}
+
+void TexturePainter::onUpdate() {
+    if (ColourPickerWidget* picker = colorPicker.get())
+        brushColor = picker->currentColor();
+    Runtime& rt = runtime();
+    if (rt.service<Input>().touchCount() != 1 || rt.service<UiService>().isPointerOverUi(0))
+        return;
+    Paint();
+    UpdateBrushCursor();
+}
+
+void TexturePainter::Paint() {
+    if (!isDoAction)
+        return;
+    oneClickTime += runtime().time().deltaTime();
+    if (oneClickTime < maxOneClickTime && oneClickBrush) {
+        DoAction();
+        oneClickBrush = false;
+    } else if (oneClickTime > maxOneClickTime) {
+        DoAction();
+    }
+    RemoveBrushesMouseUp();
+}
+
+void TexturePainter::UpdateBrushCursor() {
+    Vector3 uv{0, 0, 0};
+    SceneObject* cursor = brushCursor.get();
+    if (!HitTestUVPosition(uv) || saving) {
+        if (cursor)
+            cursor->setActive(false);
+        return;
+    }
+    if (cursor) {
+        cursor->setActive(true);
+        const Vector3 origin =
+            brushContainer ? brushContainer->transform().position() : Vector3{0, 0, 0};
+        cursor->transform().setPosition(uv + origin);
+    }
+    RemoveBrushesMouseDown();
+}
+
+bool TexturePainter::HitTestUVPosition(Vector3& uvWorldPosition) {
+    Camera* cam = sceneCamera.get();
+    if (!cam)
+        return false;
+    Runtime& rt = runtime();
+    const Vector2 pointer = rt.service<Input>().mousePosition();
+    const Ray ray = cam->screenPointToRay(pointer);
+    RaycastHit hit;
+    // Trigger volumes are not paint: a car's walk-up skirt must not hide its lower panels.
+    if (!rt.service<PhysicsWorld>().raycast(ray, hit, kRayLength, kAllLayers, false))
+        return false;
+    auto* meshCollider = dynamic_cast<MeshCollider*>(hit.collider);
+    if (!meshCollider || !meshCollider->sharedMesh)
+        return false;
+    if (&meshCollider->sceneObject() != HumanController::carBody_Obj.get())
+        return false;
+    const float s = canvasCam ? canvasCam->orthographicSize : 0.5f;
+    uvWorldPosition = Vector3(hit.textureCoord.x - s, hit.textureCoord.y - s, 0);
+    return true;
+}
+
+void TexturePainter::RemoveBrushesMouseDown() {
+    if (!runtime().service<Input>().getMouseButtonDown(0))
+        return;
+    isDoAction = true;
+    silmeAraligi.push_back(brushSayisi);
+    isUseableCameraOrbit = false;
+}
+
+void TexturePainter::RemoveBrushesMouseUp() {
+    if (!runtime().service<Input>().getMouseButtonUp(0) || !isDoAction)
+        return;
+    oneClickTime = 0;
+    oneClickBrush = true;
+    isDoAction = false;
+    silmeAraligi.push_back(brushSayisi - 1);
+    isUseableCameraOrbit = true;
+}
+
+void TexturePainter::DoAction() {
+    if (saving)
+        return;
+    Vector3 uv{0, 0, 0};
+    if (HitTestUVPosition(uv) && isPainting) {
+        Runtime& rt = runtime();
+        const bool decal = mode == Painter_BrushMode::DECAL;
+        SceneObject* templ =
+            rt.resources().loadTemplate(decal ? kDecalEntityPath : kBrushEntityPath);
+        SceneObject* container = brushContainer.get();
+        if (templ && container) {
+            SceneObject& stamp = rt.instantiate(*templ, &container->transform());
+            if (auto* sprite = stamp.getComponent<SpriteRenderer>()) {
+                if (!decal)
+                    sprite->color = brushColor;
+                // Later stamps lie over earlier ones, wherever they are on the canvas.
+                sprite->sortingOrder = brushSayisi;
+            }
+            ++brushSayisi;
+            brushList.emplace_back(stamp);
+            stamp.transform().setLocalPosition(uv);
+            stamp.transform().setLocalScale(Vector3(1, 1, 1) * brushSize);
+            stamp.transform().setRotation(Quaternion::euler(0, 0, brushRotation));
+            if (!decal)
+                FollowBrush();
+        }
+    }
+    ++brushCounter;
+    RemoveBrushesMouseUp();
+    if (brushCounter >= MAX_BRUSH_COUNT) {
+        if (SceneObject* cursor = brushCursor.get())
+            cursor->setActive(false);
+        saving = true;
+        invoke([this] { LoadTexture(); }, kBakeDelay);
+    }
+}
+
+void TexturePainter::FollowBrush() {
+    if (brushList.size() < 2 || oneClickBrush)
+        return;
+    SceneObject* last = brushList.back().get();
+    SceneObject* before = brushList[brushList.size() - 2].get();
+    if (!last || !before) // the one before was baked: keep the slider rotation
+        return;
+    const Vector3 d = before->transform().position() - last->transform().position();
+    last->transform().setRotation(Quaternion::euler(0, 0, std::atan2(d.y, d.x) * kRadToDeg));
+}
+
+// --- bake, save, reload -----------------------------------------------------------------
+
+void TexturePainter::LoadTexture() {
+    brushCounter = 0;
+    RenderTexture* target = canvasTexture.get();
+    if (target) {
+        // Draw the canvas now, without the cursor, so the image holds every stamp made so far
+        // and nothing that is not paint.
+        SceneObject* cursor = brushCursor.get();
+        const bool cursorShown = cursor && cursor->activeSelf();
+        if (cursorShown)
+            cursor->setActive(false);
+        if (Camera* cam = canvasCam.get())
+            cam->render();
+        if (cursorShown)
+            cursor->setActive(true);
+        auto baked = std::make_shared<Texture>(target->width(), target->height(),
+                                               TextureFormat::RGB24, target->name());
+        target->readPixels(*baked);
+        if (baseMaterial)
+            baseMaterial->setMainTexture(std::move(baked));
+    }
+    if (SceneObject* container = brushContainer.get()) {
+        Runtime& rt = runtime();
+        for (const auto& child : container->children())
+            rt.destroy(*child);
+    }
+    invoke([this] { ShowCursor(); }, kBakeDelay);
+}
+
+void TexturePainter::SaveTexture() {
+    LoadTexture();
+    if (baseMaterial && baseMaterial->mainTexture())
+        startRoutine(SaveTextureToFile(baseMaterial->mainTexture()));
+}
+
+Routine TexturePainter::SaveTextureToFile(TexturePtr savedTexture) {
+    brushCounter = 0;
+    if (Texture* car = PaintCar::originalTex.get()) {
+        car->setPixels(savedTexture->width(), savedTexture->height(), savedTexture->format(),
+                       savedTexture->pixels());
+        car->apply();
+        writeSavedFile(*car, *savedTexture);
+    }
+    co_await NextFrame{};
+}
+
+std::string TexturePainter::savedFileName(const Texture& texture) {
+    return texture.name() + ".png";
+}
+
+bool TexturePainter::writeSavedFile(const Texture& texture, const Texture& image) {
+    // The flag is only set once the picture is safely in place, so a flag never points at a
+    // file that a failed write did not leave.
+    auto png = encodeToPng(image, kSaveCompression);
+    if (!png || !files::writeFileAtomic(savedFileName(texture), *png)) {
+        log::error("The painted texture " + texture.name() + " could not be saved");
+        return false;
+    }
+    return StoredPrefs::SetBool(texture.name(), true);
+}
+
+bool TexturePainter::loadSavedFile(Texture& texture) {
+    auto bytes = files::readFile(savedFileName(texture));
+    if (!bytes) {
+        log::warning("No saved file for the painted texture " + texture.name());
+        return false;
+    }
+    return loadImage(texture, *bytes); // logs a file that does not decode
+}
+
+void TexturePainter::LoadLastSavedTexture() {
+    if (Texture* car = PaintCar::originalTex.get())
+        loadSavedFile(*car);
+}
+
+// --- undo and clearing ------------------------------------------------------------------
+
+void TexturePainter::RemoveLastBrushes() {
+    if (brushSayisi <= 0 || silmeAraligi.size() < 2)
+        return;
+    const int last = silmeAraligi[silmeAraligi.size() - 1];
+    const int first = silmeAraligi[silmeAraligi.size() - 2];
+    Runtime& rt = runtime();
+    for (int index = last; index >= first; --index) {
+        if (index < 0 || index >= static_cast<int>(brushList.size()))
+            continue;
+        if (SceneObject* stamp = brushList[static_cast<std::size_t>(index)].get())
+            rt.destroy(*stamp);
+        brushList.erase(brushList.begin() + index);
+    }
+    brushSayisi = first;
+    silmeAraligi.resize(silmeAraligi.size() - 2);
+}
+
+void TexturePainter::AllRemoveBrushes() {
+    Runtime& rt = runtime();
+    for (auto& stamp : brushList)
+        if (SceneObject* o = stamp.get())
+            rt.destroy(*o);
+    brushSayisi = 0;
+    brushList.clear();
+    silmeAraligi.clear();
+}
+
+// --- brush settings ---------------------------------------------------------------------
+
+void TexturePainter::ChangeBrush(bool isDecal, SpritePtr sprite) {
+    if (isDecal) {
+        if (SpriteRenderer* t = spriteOf(decalEntity))
+            t->sprite = sprite;
+        if (SpriteRenderer* c = spriteOf(brushCursor))
+            c->sprite = sprite;
+    } else if (SpriteRenderer* t = spriteOf(brushEntity)) {
+        t->sprite = std::move(sprite);
+    }
+}
+
+void TexturePainter::SetBrushMode(Painter_BrushMode brushMode) {
+    mode = brushMode;
+    if (SpriteRenderer* c = spriteOf(brushCursor))
+        c->sprite = brushMode == Painter_BrushMode::DECAL ? cursorDecal : cursorPaint;
+}
+
+void TexturePainter::FlipXBrush(Toggle& toggle) {
+    if (SpriteRenderer* t = spriteOf(decalEntity))
+        t->flipX = toggle.isOn();
+    if (SpriteRenderer* c = spriteOf(brushCursor))
+        c->flipX = toggle.isOn();
+}
+
+void TexturePainter::FlipYBrush(Toggle& toggle) {
+    if (SpriteRenderer* t = spriteOf(decalEntity))
+        t->flipY = toggle.isOn();
+    if (SpriteRenderer* c = spriteOf(brushCursor))
+        c->flipY = toggle.isOn();
+}
+
+void TexturePainter::SetBrushSize(Slider& slider) {
+    brushSize = slider.value();
+    if (SceneObject* c = brushCursor.get())
+        c->transform().setLocalScale(Vector3(1, 1, 1) * brushSize);
+}
+
+void TexturePainter::SetBrushRotation(Slider& slider) {
+    brushRotation = slider.value() * 90.0f;
+    setCursorRotation();
+}
+
+void TexturePainter::setCursorRotation() {
+    if (SceneObject* c = brushCursor.get())
+        c->transform().setRotation(Quaternion::euler(0, 0, brushRotation));
+}
+
+// --- fields -----------------------------------------------------------------------------
+
+void TexturePainter::describe(FieldList& f) {
+    f.add("brushCursor", brushCursor);
+    f.add("brushContainer", brushContainer);
+    f.add("sceneCamera", sceneCamera);
+    f.add("canvasCam", canvasCam);
+    f.add("brushSize", brushSize);
+    f.add("brushRotation", brushRotation);
+    f.add("brushColor", brushColor);
+    f.add("brushCounter", brushCounter);
+    f.add("MAX_BRUSH_COUNT", MAX_BRUSH_COUNT);
+    f.add("saving", saving);
+    f.add("oneClickBrush", oneClickBrush);
+    f.add("oneClickTime", oneClickTime);
+    f.add("maxOneClickTime", maxOneClickTime);
+    f.add("silmeAraligi", silmeAraligi);
+    f.add("brushSayisi", brushSayisi);
+    f.add("brushList", brushList);
+    f.add("brushEntity", brushEntity);
+    f.add("decalEntity", decalEntity);
+    f.add("colorPicker", colorPicker);
+}
+
+void TexturePainter::describeClass(FieldList& f) {
+    f.addComputed("mode", FieldKind::Int, [] { return std::to_string(static_cast<int>(mode)); });
+    f.add("isPainting", isPainting);
+    f.add("isDoAction", isDoAction);
+    f.add("isUseableCameraOrbit", isUseableCameraOrbit);
+}
+
+static const RegisterClassFields registered{"TexturePainter", TexturePainter::describeClass, [] {
+                                                TexturePainter::mode = Painter_BrushMode::PAINT;
+                                            }};
+
+} // namespace game

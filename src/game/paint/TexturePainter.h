@@ -1,0 +1,120 @@
+// The texture painter: a finger on the car body becomes a stamp on a flat canvas that lies
+// apart from the world. The canvas (a base square showing the car's texture, the stamp
+// container at its centre) is seen whole by an orthographic canvas camera that draws into
+// a render texture, and the car body shows that render texture while painting, so every
+// stamp is on the car at once. Stamps are scene objects cloned from two resource templates
+// (a brush tinted with the picker colour, or a decal in its own colours). After 750 painting
+// steps, and on every save, the canvas is baked: its image is read back into a texture that
+// becomes the base, and the stamps are destroyed. A save also copies the image into the
+// car's own texture and writes it as a PNG named after that texture.
+//
+// Texture coordinate (u, v) of the body lands at (u - s, v - s, 0) in the container, with s
+// the canvas camera's orthographic size: with s = 0.5 the square spans the whole texture.
+//
+// Hold rule: a tap paints one stamp (on the frame after the finger went down); a hold paints
+// one, waits until maxOneClickTime has passed, then paints one stamp every frame.
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/render/Material.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/Sprite.h"
+
+#include <string>
+#include <vector>
+
+namespace engine {
+class Camera;
+class ColourPickerWidget;
+class Slider;
+class Toggle;
+} // namespace engine
+
+namespace game {
+
+enum class Painter_BrushMode { PAINT = 0, DECAL = 1 };
+
+class TexturePainter : public engine::Component {
+    VQ_COMPONENT(TexturePainter)
+public:
+    static constexpr const char* kBrushEntityPath = "TexturePainter/EntityPrefabs/BrushEntity";
+    static constexpr const char* kDecalEntityPath = "TexturePainter/EntityPrefabs/DecalEntity";
+
+    engine::Ref<engine::SceneObject> brushCursor;    // where the next stamp lands
+    engine::Ref<engine::SceneObject> brushContainer; // parent of the stamps; canvas origin
+    engine::Ref<engine::Camera> sceneCamera;         // shows the car; touch rays start here
+    engine::Ref<engine::Camera> canvasCam;           // orthographic, draws the canvas
+    engine::SpritePtr cursorPaint;
+    engine::SpritePtr cursorDecal;
+    engine::RenderTexturePtr canvasTexture; // the live painted image
+    engine::MaterialPtr baseMaterial;       // the base square's; the image stamps go over
+    static inline Painter_BrushMode mode = Painter_BrushMode::PAINT;
+    float brushSize = 1.0f;
+    float brushRotation = 0; // degrees about the canvas normal
+    engine::Color brushColor = engine::Color(0, 0, 0, 0);
+    int brushCounter = 0; // painting steps since the last bake
+    int MAX_BRUSH_COUNT = 750;
+    bool saving = false; // a bake is pending or just ran: no stamps, no cursor
+    static inline bool isPainting = false;
+    static inline bool isDoAction = false;
+    bool oneClickBrush = true;
+    float oneClickTime = 0;
+    float maxOneClickTime = 0.06f;
+    std::vector<int> silmeAraligi; // per touch: index of its first stamp, then of its last
+    int brushSayisi = 0;
+    std::vector<engine::Ref<engine::SceneObject>> brushList;
+    engine::Ref<engine::SceneObject> brushEntity;
+    engine::Ref<engine::SceneObject> decalEntity;
+    engine::Ref<engine::ColourPickerWidget> colorPicker;
+    static inline bool isUseableCameraOrbit = true;
+
+    /// Casts the touch ray; on a hit of the chosen car body writes the canvas position of
+    /// the spot into `uvWorldPosition`, else leaves it unchanged.
+    bool HitTestUVPosition(engine::Vector3& uvWorldPosition);
+    /// One painting step: at most one stamp, counted towards the bake.
+    void DoAction();
+    void Paint();
+    void UpdateBrushCursor();
+    /// Turns the newest brush stamp along the stroke.
+    void FollowBrush();
+    void RemoveBrushesMouseDown();
+    void RemoveBrushesMouseUp();
+    /// The bake: the canvas image becomes the base texture, the stamps go.
+    void LoadTexture();
+    void ShowCursor() { saving = false; }
+    void ChangeBrush(bool isDecal, engine::SpritePtr sprite);
+    void SetBrushMode(Painter_BrushMode brushMode);
+    void FlipXBrush(engine::Toggle& toggle);
+    void FlipYBrush(engine::Toggle& toggle);
+    void SetBrushSize(engine::Slider& slider);
+    void SetBrushRotation(engine::Slider& slider);
+    /// Undo of the last painting touch.
+    void RemoveLastBrushes();
+    /// Bakes and saves into the car's texture and its file.
+    void SaveTexture();
+    /// Reloads the saved file of the texture being painted.
+    void LoadLastSavedTexture();
+    /// Destroys every stamp and forgets the undo ranges.
+    void AllRemoveBrushes();
+    engine::Routine SaveTextureToFile(engine::TexturePtr savedTexture);
+
+    /// The file of a painted texture, relative to the data folder: "<name>.png".
+    static std::string savedFileName(const engine::Texture& texture);
+    /// Replaces `texture`'s image with its saved file. False (one log line, texture
+    /// unchanged) when the file is missing or does not decode.
+    static bool loadSavedFile(engine::Texture& texture);
+    /// Writes `image` as the saved file of `texture` (atomically), then sets the stored flag
+    /// under the texture's name. False (logged, flag untouched) when the write failed.
+    static bool writeSavedFile(const engine::Texture& texture, const engine::Texture& image);
+
+    void onEnable() override;
+    void onDisable() override;
+    void onUpdate() override;
+    void describe(engine::FieldList& f) override;
+    static void describeClass(engine::FieldList& f);
+
+private:
+    void setCursorRotation();
+};
+
+} // namespace game
