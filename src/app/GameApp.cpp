@@ -15,6 +15,7 @@
 #include "engine/input/InputSdl.h"
 #include "engine/io/DataFolder.h"
 #include "engine/io/StoredPrefs.h"
+#include "engine/net/WebService.h"
 #include "engine/platform/App.h"
 #include "engine/platform/Browser.h"
 #include "engine/render/Camera.h"
@@ -120,6 +121,12 @@ void GameApp::installServices() {
     if (windowed_)
         runtime_->service<engine::AudioMixer>().openSdlDevice();
     engine::Browser::setHeadless(!windowed_);
+    if (!windowed_) { // fixed-step frames outrun the wall clock: let downloads keep pace
+        auto& web = runtime_->service<engine::WebService>();
+        engine::WebSettings net = web.settings();
+        net.frameWaitMs = 4;
+        web.setSettings(net);
+    }
 
     auto& ads = adsplugin::AdsPlugin::Instance();
     if (options_.ads == "scripted")

@@ -5,6 +5,7 @@
 #include "content/Controls.h"
 #include "content/NoteLabel.h"
 #include "content/SceneKit.h"
+#include "content/ads/GarageAds.h"
 #include "content/cars/CarFactory.h"
 #include "content/characters/CharacterFactory.h"
 #include "content/frame/GarageMenu.h"
@@ -82,6 +83,7 @@ void buildGarageScene(Scene& s) {
         onMenuClick(&jump->sceneObject(), menuRef, [](game::Menu& m) { m.HumanJump(); });
     styleButtons(canvas);
     addTextNote(s);
+    buildGarageAds(s, canvas);
 }
 
 } // namespace content

@@ -6,6 +6,7 @@
 #include "content/MapModes.h"
 #include "content/NoteLabel.h"
 #include "content/SceneKit.h"
+#include "content/ads/GarageAds.h"
 #include "content/cars/CarFactory.h"
 #include "content/characters/CharacterFactory.h"
 #include "content/phone/PhoneContent.h"
@@ -79,6 +80,7 @@ void buildMapScene(Scene& s, MapKind kind) {
     styleButtons(canvas);
     buildPhone(s, camObj);
     addTextNote(s);
+    buildMapAds(s);
     addFadeObjects(s, false);
 }
 

@@ -134,6 +134,11 @@ void WebService::poll() {
 
     int running = 0;
     curl_multi_perform(multiOf(multi_), &running);
+    if (running > 0 && settings_.frameWaitMs > 0) {
+        curl_multi_wait(multiOf(multi_), nullptr, 0, static_cast<int>(settings_.frameWaitMs),
+                        nullptr);
+        curl_multi_perform(multiOf(multi_), &running);
+    }
     int queued = 0;
     while (CURLMsg* msg = curl_multi_info_read(multiOf(multi_), &queued)) {
         if (msg->msg != CURLMSG_DONE)

@@ -27,6 +27,11 @@ struct WebSettings {
     /// Whole-transfer limit in milliseconds; 0 = none (the low-speed abort still applies).
     long totalTimeoutMs = 0;
     std::string userAgent = "VelqorDrive/0.1";
+    /// How long one frame may wait for transfers in flight (0 = never). Headless runs step
+    /// game time far faster than the wall clock; with a short wait per frame a download
+    /// takes a few frames there, as in a window, instead of arriving after the scenario
+    /// that waited for it has moved on.
+    long frameWaitMs = 0;
 };
 
 class WebService : public Service {
