@@ -2,6 +2,7 @@
 // turning to the highlighted one, and the Left / Right / Select buttons.
 #include "content/GameScenes.h"
 
+#include "content/OptionsPanel.h"
 #include "content/SceneKit.h"
 #include "content/characters/CharacterFactory.h"
 #include "content/worlds/Worlds.h"
@@ -63,6 +64,7 @@ void buildCharactersScene(Scene& s) {
          [](game::CharacterMenu& menu) { menu.SelectChar(); });
     styleButtons(canvas);
     addFadeObjects(s, false);
+    addMainMusic(s);
 }
 
 } // namespace content

@@ -4,6 +4,7 @@
 
 #include "content/Controls.h"
 #include "content/NoteLabel.h"
+#include "content/OptionsPanel.h"
 #include "content/SceneKit.h"
 #include "content/ads/GarageAds.h"
 #include "content/cars/CarFactory.h"
@@ -65,6 +66,7 @@ void buildGarageScene(Scene& s) {
         human.CarSpawn_Obj = &spawnObj;
     }
 
+    addMainMusic(s);
     SceneObject& fadeOut = addFadeObjects(s, true);
     auto& menu = canvas.addComponent<game::Menu>();
     Ref<game::Menu> menuRef(menu);

@@ -5,6 +5,7 @@
 #include "content/Controls.h"
 #include "content/MapModes.h"
 #include "content/NoteLabel.h"
+#include "content/OptionsPanel.h"
 #include "content/SceneKit.h"
 #include "content/ads/GarageAds.h"
 #include "content/cars/CarFactory.h"
@@ -77,6 +78,8 @@ void buildMapScene(Scene& s, MapKind kind) {
 
     SceneObject& canvas = addCanvas(s, "Canvas", 0);
     addDrivingControls(canvas);
+    addOptionsPanel(s, canvas, addMainMusic(s));
+    addSnowFollow(s);
     styleButtons(canvas);
     buildPhone(s, camObj);
     addTextNote(s);

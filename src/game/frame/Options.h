@@ -1,0 +1,59 @@
+// Options: the map's options panel. It sets the master and music volumes, picks how the car
+// is steered (tilt, the on-screen wheel, or the left and right buttons), puts the car back at
+// its spawn point, sets an overturned car back on its wheels (once per 2 seconds) and goes
+// back to the garage. The steering choice and volumes are read back on every map start.
+#pragma once
+
+#include "engine/core/Component.h"
+
+#include <memory>
+#include <vector>
+
+namespace engine {
+class AudioSource;
+class Image;
+class Slider;
+class Button;
+class Sprite;
+} // namespace engine
+
+namespace game {
+
+class Options : public engine::Component {
+    VQ_COMPONENT(Options)
+public:
+    engine::Ref<engine::AudioSource> Music_AS;
+    engine::Ref<engine::Slider> Global_Slider;
+    int InputSelect_int = 0;
+    engine::Ref<engine::Image> InputSelect_Image;
+    std::vector<std::shared_ptr<engine::Sprite>> Inputs_Sprites;
+    engine::Ref<engine::SceneObject> Options_Panel;
+    bool RefreshBool = true;
+    /// The music slider, set in the scene: a map start shows the stored music volume on it.
+    engine::Ref<engine::Slider> Music_Slider;
+
+    /// The steering pictures by choice: tilt, on-screen wheel, left and right buttons.
+    static constexpr const char* kInputSprites[3] = {"Inputs/Acceloremeter", "Inputs/SteeringWheel",
+                                                     "Inputs/RightLeftButton"};
+    static constexpr float kRefreshCooldown = 2.0f;
+
+    void Options_Button();
+    void MUSIC_VolumeChange(engine::Slider& slider);
+    void Global_VolumeChange(engine::Slider& slider);
+    /// "InputRight" steps the steering choice forward, "InputLeft" back, both wrapping.
+    void InputChange(engine::Button& buton);
+    void GetInput();
+    void Restart();
+    void RefreshCar();
+    void Options_BackMenu();
+
+    void onCreate() override;
+    void onStart() override;
+    void describe(engine::FieldList& f) override;
+
+private:
+    engine::Routine refreshCar();
+    void restoreMusicVolume();
+};
+
+} // namespace game
