@@ -15,6 +15,7 @@ struct AppOptions {
     std::string script;            // scenario file for the script driver
     std::string screenshot;        // screenshot written when the run ends
     std::string ads = "simulated"; // ad service: simulated | scripted
+    std::string logLevel = "info"; // info | debug (adds the per-frame diagnostic lines)
     int fps = 60;                  // fixed frame rate of headless and scripted runs
     std::uint32_t seed = 12345;
     long frames = -1;    // stop after this many frames

@@ -86,6 +86,7 @@ bool GameApp::setUp() {
         std::cerr << "cannot read the settings: " << error << "\n";
         return false;
     }
+    engine::log::setDebugEnabled(options_.logLevel == "debug");
     runtime_ = std::make_unique<engine::Runtime>();
     runtime_->random().seed(options_.seed);
     openScreen();

@@ -48,6 +48,8 @@ int main(int argc, char** argv) {
     cli.add_option("--size", size, "Screen size WxH in pixels (default 1280x720)");
     cli.add_option("--ads", o.ads, "Ad service: simulated or scripted")
         ->check(CLI::IsMember({"simulated", "scripted"}));
+    cli.add_option("--log-level", o.logLevel, "Log level: info or debug (per-frame lines)")
+        ->check(CLI::IsMember({"info", "debug"}));
 
     app::PrefsRequest prefs;
     CLI::App* prefsCmd =

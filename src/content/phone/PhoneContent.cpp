@@ -1,5 +1,7 @@
 #include "content/phone/PhoneContent.h"
 
+#include "content/minigame/Lanora.h"
+
 #include "content/SceneKit.h"
 #include "content/audio/SoundLibrary.h"
 #include "content/phone/PhoneArt.h"
@@ -399,6 +401,7 @@ PhoneParts buildPhone(Scene& scene, SceneObject& sceneCamera) {
     b.achievements(area);
     b.music(area);
     PhoneParts parts = b.miniGameScreens(area);
+    buildLanora(*parts.games, *parts.lanoraGame, *parts.lanoraUI);
     b.emptyBattery(area);
     for (const auto& panel : phone.Panels)
         if (SceneObject* o = panel.get(); o && o->name() != "VelqorScreen")

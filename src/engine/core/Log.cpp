@@ -13,6 +13,7 @@ constexpr std::size_t kHistoryCap = 20000;
 struct LogState {
     std::shared_ptr<spdlog::logger> console;
     bool consoleEnabled = true;
+    bool debugEnabled = false;
     std::vector<LogLine> history;
     std::vector<LogCapture*> captures;
 
@@ -35,6 +36,9 @@ void write(LogLevel level, std::string_view text) {
     LogState& s = state();
     if (s.consoleEnabled) {
         switch (level) {
+        case LogLevel::Debug:
+            s.console->debug("{}", text);
+            break;
         case LogLevel::Info:
             s.console->info("{}", text);
             break;
@@ -53,6 +57,18 @@ void write(LogLevel level, std::string_view text) {
         c->lines_.push_back({level, std::string(text)});
 }
 
+void debug(std::string_view text) {
+    if (state().debugEnabled)
+        write(LogLevel::Debug, text);
+}
+void setDebugEnabled(bool enabled) {
+    LogState& s = state();
+    s.debugEnabled = enabled;
+    s.console->set_level(enabled ? spdlog::level::debug : spdlog::level::info);
+}
+bool debugEnabled() {
+    return state().debugEnabled;
+}
 void info(std::string_view text) {
     write(LogLevel::Info, text);
 }

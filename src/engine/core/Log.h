@@ -9,7 +9,7 @@
 
 namespace engine {
 
-enum class LogLevel { Info, Warning, Error };
+enum class LogLevel { Debug, Info, Warning, Error };
 
 struct LogLine {
     LogLevel level;
@@ -21,6 +21,10 @@ void info(std::string_view text);
 void warning(std::string_view text);
 void error(std::string_view text);
 void write(LogLevel level, std::string_view text);
+/// Written only while debug lines are on (off by default; the app's --log-level debug).
+void debug(std::string_view text);
+void setDebugEnabled(bool enabled);
+bool debugEnabled();
 
 /// Silences the console sink (the history still records); tests and benchmarks use it.
 void setConsoleEnabled(bool enabled);

@@ -22,9 +22,6 @@ Vector3 Light::direction() const {
 void Light::describe(FieldList& f) {
     f.add("color", color);
     f.add("intensity", intensity);
-    f.add("shadows", shadows);
-    f.add("shadowDistance", shadowDistance);
-    f.add("shadowResolution", shadowResolution);
 }
 
 } // namespace engine

@@ -34,7 +34,6 @@ void MeshRenderer::describe(FieldList& f) {
     f.add("mesh", mesh);
     f.add("material", material_);
     f.add("queue", queue);
-    f.add("castShadows", castShadows);
 }
 
 } // namespace engine

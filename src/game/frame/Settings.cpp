@@ -13,7 +13,7 @@ namespace {
 
 using Field = std::pair<const char*, std::string Settings::*>;
 
-constexpr std::array<Field, 7> kFields{{
+constexpr std::array<Field, 11> kFields{{
     {"OyunURL", &Settings::OyunURL},
     {"BannerID", &Settings::BannerID},
     {"InterstitialID", &Settings::InterstitialID},
@@ -21,6 +21,10 @@ constexpr std::array<Field, 7> kFields{{
     {"OneSignalKey", &Settings::OneSignalKey},
     {"GamesListUrl", &Settings::GamesListUrl},
     {"ProductName", &Settings::ProductName},
+    {"LanoraRateURL", &Settings::LanoraRateURL},
+    {"LanoraFacebookURL", &Settings::LanoraFacebookURL},
+    {"LanoraTwitterURL", &Settings::LanoraTwitterURL},
+    {"LanoraContactURL", &Settings::LanoraContactURL},
 }};
 
 std::optional<Settings> fail(std::string* error, std::string text) {

@@ -16,6 +16,11 @@ struct Settings {
     std::string OneSignalKey;   // push-notification key: kept in the file only, never logged
     std::string GamesListUrl;   // the studio server's games list
     std::string ProductName;    // this game's own name in that list
+    // The phone mini-game's settings links: pages of the studio's own site.
+    std::string LanoraRateURL;
+    std::string LanoraFacebookURL;
+    std::string LanoraTwitterURL;
+    std::string LanoraContactURL;
 
     /// Reads the file. Missing fields stay empty (with a warning); unknown keys are ignored
     /// (with a warning). Returns nothing and sets *error when the file is missing, is not

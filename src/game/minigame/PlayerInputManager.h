@@ -1,0 +1,25 @@
+// PlayerInputManager: one call per lane switch, false for the left (red) car and true for
+// the right (blue) car. On a desktop, A / left and D / right do the same while the game is
+// shown and a game is being played.
+#pragma once
+
+#include "engine/core/Component.h"
+
+namespace game::minigame {
+
+enum InputMethod : int { KeyboardInput = 0, MouseInput = 1, TouchInput = 2 };
+
+class PlayerInputManager : public engine::Component {
+    VQ_COMPONENT(PlayerInputManager)
+public:
+    bool isActive = false;
+    int inputType = InputMethod::TouchInput;
+
+    /// Switches the lane of the right car (true) or the left car (false).
+    void TouchInput(bool leftRight);
+
+    void onUpdate() override;
+    void describe(engine::FieldList& f) override;
+};
+
+} // namespace game::minigame
