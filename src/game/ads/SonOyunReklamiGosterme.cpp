@@ -1,22 +1,15 @@
 #include "game/ads/SonOyunReklamiGosterme.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/net/WebRequest.h"
 #include "engine/platform/Browser.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Image.h"
 #include "game/ads/GamesList.h"
+#include "game/frame/Menu.h"
 
 namespace game {
-
-namespace {
-
-/// This game's own store page: the one the menu's rate button opens.
-std::string ownStoreAddress(const Settings* settings) {
-    return settings ? settings->OyunURL : std::string();
-}
-
-} // namespace
 
 void SonOyunReklamiGosterme::onCreate() {
     startRoutine(internetCheck());
@@ -77,7 +70,15 @@ engine::Routine SonOyunReklamiGosterme::ResimYukleme() {
 }
 
 void SonOyunReklamiGosterme::ButonOpen() {
-    if (ownStoreAddress(settings.get()) == OyunAdres)
+    // This game's own store page is the one the garage menu's rate button opens.
+    engine::SceneObject* canvas = runtime().find("Canvas");
+    const Menu* menu = canvas ? canvas->getComponent<Menu>() : nullptr;
+    if (!menu) {
+        engine::log::warning("The promotion needs the garage menu on \"Canvas\" to tell this game "
+                             "from the promoted one; its button stays off");
+        return;
+    }
+    if (menu->oyunURL == OyunAdres)
         return; // the promoted game is this one
     if (engine::SceneObject* button = ReklamButton_Obj.get())
         button->setActive(true);

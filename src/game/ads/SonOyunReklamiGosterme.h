@@ -31,7 +31,8 @@ public:
     bool XmlData();
     /// Downloads the icon and shows it, then ButonOpen.
     engine::Routine ResimYukleme();
-    /// Switches the promotion button on unless the promoted game is this game.
+    /// Switches the promotion button on unless the promoted game is this game (the store
+    /// address of the menu on "Canvas").
     void ButonOpen();
     /// Bound to the promotion button.
     void OpenURL();

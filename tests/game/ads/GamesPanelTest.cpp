@@ -5,9 +5,11 @@
 #include "game/ads/OyunGosterme.h"
 #include "game/ads/SonOyunReklamiGosterme.h"
 #include "game/ads/gameButton.h"
+#include "game/frame/Menu.h"
 
 #include "StudioFixture.h"
 #include "StudioServer.h"
+#include "engine/io/StoredPrefs.h"
 #include "engine/platform/Browser.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -200,6 +202,7 @@ TEST_F(PanelTest, EntriesAndIconsThePanelCannotUse) {
 }
 
 struct PromotionTest : ::testing::Test, ads_test::StudioFixture {
+    StoredPrefs::Scope prefs;
     Runtime rt;
     SonOyunReklamiGosterme* promo = nullptr;
     SceneObject* image = nullptr;
@@ -218,6 +221,8 @@ struct PromotionTest : ::testing::Test, ads_test::StudioFixture {
             promo->ReklamImage_Obj = image;
             promo->ReklamButton_Obj = button;
             promo->settings = settings();
+            // The garage menu knows this game's own store page.
+            s.create("Canvas").addComponent<game::Menu>().settings = settings();
         });
     }
     void run(const std::string& file) {
