@@ -10,6 +10,7 @@
 #include "engine/io/StoredPrefs.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/ads/Admob_Button.h"
 #include "game/world/TextNote.h"
 
 #include <cfenv>
@@ -24,7 +25,6 @@ namespace {
 constexpr const char* kUsedKey = "usingTimeBattery";
 constexpr const char* kUsedStoredKey = "usingTimeBatteryBool";
 constexpr float kLowFraction = 0.3f;
-bool phoneShowedVideo = false;
 
 engine::Image* barImage(const engine::Ref<engine::SceneObject>& bar) {
     engine::SceneObject* o = bar.get();
@@ -89,14 +89,14 @@ engine::Routine Phone::IE_ShowRewardedVideo() {
     while (!ad->isRewardedVideoReady())
         co_await engine::NextFrame{};
     ad->showRewardedVideo();
-    phoneShowedVideo = true;
+    Admob_Button::isPaintorPhone = true; // this video's reward is the battery's
     co_await engine::WaitSeconds{1};
     ad->loadRewardedVideo(RewardedVideoID);
 }
 
 void Phone::onRewardedVideoEvent(const std::string& eventName, const std::string& msg) {
     engine::log::info("handler onRewardedVideoEvent---" + eventName + "  rewarded: " + msg);
-    if (eventName != adsplugin::kEventRewarded || !phoneShowedVideo)
+    if (eventName != adsplugin::kEventRewarded || !Admob_Button::isPaintorPhone)
         return;
     usingTimeBattery = 0;
     StoredPrefs::SetFloat(kUsedKey, 0);
