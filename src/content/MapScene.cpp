@@ -9,14 +9,12 @@
 #include "content/SceneKit.h"
 #include "content/ads/GarageAds.h"
 #include "content/cars/CarFactory.h"
-#include "content/characters/CharacterFactory.h"
 #include "content/phone/PhoneContent.h"
 #include "content/worlds/Worlds.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LensFlare.h"
 #include "game/world/CarSpawn.h"
-#include "game/world/Characters.h"
 #include "vehicle/VehicleCameraRig.h"
 
 namespace content {
@@ -68,13 +66,8 @@ void buildMapScene(Scene& s, MapKind kind) {
     for (SceneObject* t : cars)
         spawn.Cars.emplace_back(t);
 
-    // The characters' holder keeps only the chosen one, standing by the start.
-    SceneObject& holder = s.create("Characters");
-    holder.transform().setPosition(places.spawnPosition + Vector3(4.5f, 0, 1.5f));
-    holder.transform().setEulerAngles({0, -120, 0});
-    for (const CharacterLook& look : characterLooks())
-        makeCharacter(holder, look).root->setActive(false);
-    holder.addComponent<game::Characters>();
+    // The chosen character drives: every car template seats the characters' holder
+    // ("Driver"), which keeps only the chosen one when the car is spawned.
 
     SceneObject& canvas = addCanvas(s, "Canvas", 0);
     addDrivingControls(canvas);

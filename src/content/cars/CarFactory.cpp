@@ -3,6 +3,7 @@
 #include "content/cars/CarBody.h"
 #include "content/cars/CarPaint.h"
 #include "content/cars/CarParts.h"
+#include "content/cars/DriverFigure.h"
 #include "engine/core/Runtime.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/MeshCollider.h"
@@ -192,6 +193,7 @@ SceneObject& makeCarTemplate(Runtime& rt, CarModel model) {
     root.setTag(kPlayerCarTag);
     buildCommon(root, design, kit);
     buildDrivable(root, design);
+    addDriverFigures(root);
     rt.resources().addTemplate(carTemplatePath(model), root);
     return root;
 }

@@ -107,7 +107,7 @@ std::shared_ptr<engine::AnimatorController> characterController(engine::Runtime&
     return c;
 }
 
-CharacterRig build(SceneObject& root, const CharacterLook& look) {
+CharacterRig build(SceneObject& root, const CharacterLook& look, bool walks = true) {
     engine::Runtime& rt = root.runtime();
     CharacterRig rig;
     rig.root = engine::Ref<SceneObject>(root);
@@ -121,6 +121,8 @@ CharacterRig build(SceneObject& root, const CharacterLook& look) {
                          rig.bones[static_cast<std::size_t>(i)]->transform());
     rig.animator = engine::Ref<engine::Animator>(animator);
     rig.events = engine::Ref<CharacterEvents>(root.addComponent<CharacterEvents>());
+    if (!walks)
+        return rig;
 
     auto& mover = root.addComponent<engine::CapsuleMover>();
     mover.height = look.height;
@@ -146,6 +148,13 @@ CharacterRig makeCharacter(engine::Scene& scene, const CharacterLook& look) {
 CharacterRig makeCharacter(SceneObject& parent, const CharacterLook& look) {
     engine::Runtime::ActivationBatch batch(parent.runtime());
     return build(parent.createChild(look.name), look);
+}
+
+CharacterRig makeSeatedCharacter(SceneObject& parent, const CharacterLook& look) {
+    engine::Runtime::ActivationBatch batch(parent.runtime());
+    CharacterRig rig = build(parent.createChild(look.name), look, false);
+    rig.animator->play("Sit");
+    return rig;
 }
 
 std::string characterMaterialPath(const CharacterLook& look) {

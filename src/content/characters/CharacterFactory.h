@@ -45,6 +45,11 @@ CharacterRig makeCharacter(engine::Scene& scene, const CharacterLook& look);
 /// A character as a child of `parent` (a character holder), named after the look.
 CharacterRig makeCharacter(engine::SceneObject& parent, const CharacterLook& look);
 
+/// A character for a car's seat, as a child of `parent`: no capsule mover (the car carries
+/// it, and a mover's collider inside the car would push against the car's own body), the
+/// animator playing "Sit". `rig.mover` is empty.
+CharacterRig makeSeatedCharacter(engine::SceneObject& parent, const CharacterLook& look);
+
 /// "Characters/<Name>Material".
 std::string characterMaterialPath(const CharacterLook& look);
 /// The look's shared material: shader "Standard", colour white, the outfit texture. Made and
