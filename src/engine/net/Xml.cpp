@@ -12,13 +12,46 @@ pugi::xml_node wrap(pugi::xml_node_struct* n) {
     return pugi::xml_node(n);
 }
 
-void appendText(pugi::xml_node node, std::string& out) {
-    for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
+// Documents come from the network: every walk below is a loop, never a recursion, so the
+// depth of a document cannot exhaust the stack.
+
+/// The node after `node` in document order within `top`'s subtree (null at the end).
+pugi::xml_node nextInside(pugi::xml_node node, pugi::xml_node top, bool enterChildren) {
+    if (enterChildren && node.first_child())
+        return node.first_child();
+    for (; node && node != top; node = node.parent())
+        if (node.next_sibling())
+            return node.next_sibling();
+    return {};
+}
+
+void appendText(pugi::xml_node top, std::string& out) {
+    for (pugi::xml_node c = nextInside(top, top, true); c;) {
+        const bool element = c.type() == pugi::node_element;
         if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata)
             out += c.value();
-        else if (c.type() == pugi::node_element)
-            appendText(c, out);
+        c = nextInside(c, top, element);
     }
+}
+
+/// True when some element is nested more than `limit` levels below the document.
+bool deeperThan(const pugi::xml_document& doc, int limit) {
+    int depth = 0;
+    pugi::xml_node top = doc;
+    for (pugi::xml_node n = top.first_child(); n;) {
+        if (n.first_child()) {
+            if (++depth > limit)
+                return true;
+            n = n.first_child();
+            continue;
+        }
+        while (n && n != top && !n.next_sibling()) {
+            n = n.parent();
+            --depth;
+        }
+        n = (n && n != top) ? n.next_sibling() : pugi::xml_node();
+    }
+    return false;
 }
 
 } // namespace
@@ -98,6 +131,12 @@ XmlParseResult XmlDocument::parse(std::string_view text) {
     if (!r) {
         result.error =
             std::string("XML error at offset ") + std::to_string(r.offset) + ": " + r.description();
+        return result;
+    }
+    if (deeperThan(*doc, kMaxXmlDepth)) {
+        result.error =
+            "XML error: elements nested deeper than " + std::to_string(kMaxXmlDepth) + " levels";
+        log::warning(result.error);
         return result;
     }
     if (!doc->document_element()) {

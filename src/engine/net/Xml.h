@@ -56,9 +56,13 @@ private:
 
 struct XmlParseResult;
 
+/// Deepest element nesting a document may have; deeper ones are refused when parsed.
+inline constexpr int kMaxXmlDepth = 256;
+
 class XmlDocument {
 public:
-    /// Parses `text`; a malformed document gives an error with its offset.
+    /// Parses `text`; a malformed document gives an error with its offset, and one nested
+    /// deeper than kMaxXmlDepth is refused (with one log line).
     static XmlParseResult parse(std::string_view text);
 
     /// The document node (XPath from here may be absolute or relative).

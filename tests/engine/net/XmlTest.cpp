@@ -109,4 +109,30 @@ TEST(XmlTest, MalformedDocumentsAndBadXPathAreErrors) {
     EXPECT_TRUE(log.contains("Bad XPath"));
 }
 
+std::string nested(int depth, const std::string& inner = "x") {
+    std::string text;
+    for (int i = 0; i < depth; ++i)
+        text += "<Oyun>";
+    text += inner;
+    for (int i = 0; i < depth; ++i)
+        text += "</Oyun>";
+    return text;
+}
+
+// A games list nested 100,000 deep is 1.3 MB of text: it must be refused, not walked.
+TEST(XmlTest, DeeplyNestedDocumentsAreRefusedAndDeepTextIsRead) {
+    engine::LogCapture log;
+    auto deep = XmlDocument::parse(nested(100000));
+    EXPECT_FALSE(deep);
+    EXPECT_NE(deep.error.find("nested deeper than 256"), std::string::npos) << deep.error;
+    EXPECT_EQ(log.count("nested deeper than 256"), 1u);
+    EXPECT_EQ(deep.document.documentElement().text(), "");
+    EXPECT_FALSE(XmlDocument::parse(nested(257)));
+
+    auto deepest = XmlDocument::parse(nested(256, "a<b/>b<![CDATA[c]]>"));
+    ASSERT_TRUE(deepest) << deepest.error;
+    EXPECT_EQ(deepest.document.documentElement().text(), "abc");
+    EXPECT_EQ(deepest.document.selectNodes("//Oyun").size(), 256u);
+}
+
 } // namespace
