@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace game {
 
@@ -25,8 +26,16 @@ struct Settings {
     /// Reads the file. Missing fields stay empty (with a warning); unknown keys are ignored
     /// (with a warning). Returns nothing and sets *error when the file is missing, is not
     /// TOML, or a field is not a string.
+    /// Files over kMaxFileBytes, and keys or values nested deeper than kMaxDepth levels, are
+    /// refused before they are parsed.
     static std::optional<Settings> load(const std::filesystem::path& path,
                                         std::string* error = nullptr);
+    /// The same for text already in memory; `name` is the file name the messages give.
+    static std::optional<Settings> parse(std::string_view text, const std::string& name,
+                                         std::string* error = nullptr);
+
+    static constexpr std::size_t kMaxFileBytes = 1024 * 1024;
+    static constexpr std::size_t kMaxDepth = 64;
 };
 
 } // namespace game

@@ -67,4 +67,39 @@ TEST_F(SettingsTest, BrokenFilesAreErrorsThatSayWhy) {
     EXPECT_NE(error.find("not found"), std::string::npos) << error;
 }
 
+std::string repeated(const std::string& part, int times, const std::string& between = "") {
+    std::string text;
+    for (int i = 0; i < times; ++i)
+        text += (i ? between : "") + part;
+    return text;
+}
+
+// Hostile files are refused before the TOML reader sees them: it would recurse once per
+// key segment, and it reads a file of any size.
+TEST_F(SettingsTest, DeepKeysAndHugeFilesAreRefusedBeforeParsing) {
+    const std::pair<std::string, std::string> cases[] = {
+        {repeated("a", 50000, ".") + " = 1\n", "nested deeper than 64 levels"},
+        {"[" + repeated("a", 65, ".") + "]\n", "nested deeper than 64 levels"},
+        {"x = " + repeated("{a=", 100) + "1" + repeated("}", 100) + "\n",
+         "nested deeper than 64 levels"},
+        {"x = " + repeated("[", 5000) + repeated("]", 5000) + "\n", "nested deeper than 64 levels"},
+        {"BannerID = \"" + std::string(1024 * 1024, 'b') + "\"\n", "larger than 1 MiB"},
+    };
+    for (const auto& [text, expected] : cases) {
+        SCOPED_TRACE(text.substr(0, 40));
+        std::string error;
+        EXPECT_FALSE(Settings::load(write(text), &error));
+        EXPECT_NE(error.find(expected), std::string::npos) << error;
+    }
+    // Dots and brackets inside strings, comments and numbers are no nesting; 64 levels are fine.
+    std::string error;
+    const auto s =
+        Settings::load(write("BannerID = \"" + repeated("a.", 100) + "\" # " + repeated(".[", 100) +
+                             "\n" + "x = 1.5\n'q.q' = '''" + repeated(".[{", 100) + "'''\n" +
+                             repeated("b", 64, ".") + " = [[1], {c.d = 2}]\n"),
+                       &error);
+    ASSERT_TRUE(s) << error;
+    EXPECT_EQ(s->BannerID, repeated("a.", 100));
+}
+
 } // namespace
