@@ -21,18 +21,34 @@ namespace engine {
 
 class WebService;
 
+/// What one request may take: the whole transfer's time, from the start of the connection to
+/// the last byte, and the body's size. A zero takes the WebService's default.
+struct WebLimits {
+    long timeoutMs = 0;
+    std::int64_t maxBytes = 0;
+
+    /// The studio's games list.
+    static constexpr WebLimits gamesList() { return {0, 1024 * 1024}; }
+    /// A game icon named by that list.
+    static constexpr WebLimits icon() { return {0, 2 * 1024 * 1024}; }
+};
+
 class WebRequest {
 public:
     /// Starts a GET of `url` on the current runtime's WebService.
-    static std::shared_ptr<WebRequest> get(std::string url);
+    static std::shared_ptr<WebRequest> get(std::string url, WebLimits limits = {});
 
-    explicit WebRequest(std::string url) : url_(std::move(url)) {}
+    explicit WebRequest(std::string url, WebLimits limits = {})
+        : url_(std::move(url)), limits_(limits) {}
 
     const std::string& url() const { return url_; }
+    /// The limits this request runs under (defaults filled in by the service).
+    const WebLimits& limits() const { return limits_; }
     /// True once the transfer has finished, failed or been aborted.
     bool isDone() const { return done_; }
     /// Empty on success; otherwise what went wrong (connection failure, "HTTP/1.1 404 Not
-    /// Found", too slow, too large, a refused protocol, aborted).
+    /// Found", too slow, "Response larger than the limit of N bytes", "Response took longer
+    /// than the limit of S seconds", a refused protocol, aborted).
     const std::string& error() const { return error_; }
     bool succeeded() const { return done_ && error_.empty(); }
     /// The last HTTP status received (0 when no response arrived).
@@ -52,6 +68,7 @@ private:
     void finish(long status, std::string error);
 
     std::string url_;
+    WebLimits limits_;
     bool done_ = false;
     bool abortRequested_ = false;
     std::string error_;

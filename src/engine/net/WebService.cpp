@@ -6,6 +6,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <mutex>
 
 namespace engine {
@@ -33,6 +34,12 @@ void initCurlOnce() {
 
 std::string tooLargeText(std::int64_t maxBytes) {
     return "Response larger than the limit of " + std::to_string(maxBytes) + " bytes";
+}
+
+std::string tooLongText(long timeoutMs) {
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%g", static_cast<double>(timeoutMs) / 1000.0);
+    return std::string("Response took longer than the limit of ") + seconds + " seconds";
 }
 
 // Body bytes; refusing more than the cap also covers bodies without a declared length.
@@ -77,15 +84,19 @@ WebService::~WebService() {
     curl_multi_cleanup(multiOf(multi_));
 }
 
-WebRequestPtr WebRequest::get(std::string url) {
-    return Runtime::current().service<WebService>().get(std::move(url));
+WebRequestPtr WebRequest::get(std::string url, WebLimits limits) {
+    return Runtime::current().service<WebService>().get(std::move(url), limits);
 }
 
-WebRequestPtr WebService::get(std::string url) {
-    auto request = std::make_shared<WebRequest>(url);
+WebRequestPtr WebService::get(std::string url, WebLimits limits) {
+    if (limits.timeoutMs <= 0)
+        limits.timeoutMs = settings_.totalTimeoutMs;
+    if (limits.maxBytes <= 0)
+        limits.maxBytes = settings_.maxBytes;
+    auto request = std::make_shared<WebRequest>(url, limits);
     auto t = std::make_unique<Transfer>();
     t->request = request;
-    t->maxBytes = settings_.maxBytes;
+    t->maxBytes = limits.maxBytes;
     CURL* e = curl_easy_init();
     if (!e) {
         request->finish(0, "Could not create a web transfer");
@@ -100,8 +111,8 @@ WebRequestPtr WebService::get(std::string url) {
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, settings_.connectTimeoutMs);
     curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, settings_.lowSpeedBytesPerSecond);
     curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, settings_.lowSpeedSeconds);
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, settings_.totalTimeoutMs);
-    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(settings_.maxBytes));
+    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, limits.timeoutMs);
+    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBytes));
     curl_easy_setopt(e, CURLOPT_USERAGENT, settings_.userAgent.c_str());
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorBuffer);
@@ -157,8 +168,16 @@ void WebService::finishTransfer(Transfer& t, int curlCode) {
     curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
     auto code = static_cast<CURLcode>(curlCode);
     std::string error;
+    curl_off_t elapsedUs = 0;
+    curl_easy_getinfo(t.easy, CURLINFO_TOTAL_TIME_T, &elapsedUs);
+    const long timeoutMs = t.request->limits().timeoutMs;
     if (t.overCap || code == CURLE_FILESIZE_EXCEEDED) {
         error = tooLargeText(t.maxBytes);
+        t.body.clear();
+    } else if (code == CURLE_OPERATION_TIMEDOUT && timeoutMs > 0 &&
+               elapsedUs / 1000 + 50 >= timeoutMs) {
+        // The whole-transfer deadline (a connect timeout or a low-speed abort ends sooner).
+        error = tooLongText(timeoutMs);
         t.body.clear();
     } else if (code != CURLE_OK) {
         error = t.errorBuffer[0] ? t.errorBuffer : curl_easy_strerror(code);

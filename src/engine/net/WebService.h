@@ -21,11 +21,12 @@ struct WebSettings {
     /// A transfer slower than this many bytes per second for lowSpeedSeconds is aborted.
     long lowSpeedBytesPerSecond = 32;
     long lowSpeedSeconds = 20;
-    /// Largest body accepted (declared or actually received).
+    /// Largest body accepted (declared or actually received), unless the request sets its own.
     std::int64_t maxBytes = 16 * 1024 * 1024;
     long maxRedirects = 5;
-    /// Whole-transfer limit in milliseconds; 0 = none (the low-speed abort still applies).
-    long totalTimeoutMs = 0;
+    /// Whole-transfer limit in milliseconds, unless the request sets its own: a server that
+    /// trickles just fast enough to pass the low-speed check still ends here.
+    long totalTimeoutMs = 30000;
     std::string userAgent = "VelqorDrive/0.1";
     /// How long one frame may wait for transfers in flight (0 = never). Headless runs step
     /// game time far faster than the wall clock; with a short wait per frame a download
@@ -45,7 +46,7 @@ public:
     void setSettings(const WebSettings& settings) { settings_ = settings; }
     const WebSettings& settings() const { return settings_; }
 
-    WebRequestPtr get(std::string url);
+    WebRequestPtr get(std::string url, WebLimits limits = {});
     /// Transfers still running.
     std::size_t activeCount() const { return transfers_.size(); }
 

@@ -38,6 +38,16 @@ protected:
                     return sink.write("x", 1); // false once the client has gone
                 });
         });
+        // 100 bytes a second: fast enough for the low-speed check, never finished.
+        s.Get("/trickle", [](const auto&, auto& res) {
+            res.set_chunked_content_provider("text/plain", [](size_t, httplib::DataSink& sink) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                return sink.write("0123456789", 10);
+            });
+        });
+        s.Get("/sized", [](const auto& req, auto& res) {
+            res.set_content(std::string(std::stoul(req.get_param_value("n")), 's'), "text/plain");
+        });
         s.Get("/big", [](const auto&, auto& res) {
             res.set_content(std::string(5000, 'b'), "text/plain");
         });
@@ -132,6 +142,38 @@ TEST_F(WebRequestTest, FailuresGiveErrorText) {
         EXPECT_NE(r->error().find(c.errorHas), std::string::npos) << r->error();
         EXPECT_EQ(r->status(), c.status);
         EXPECT_EQ(r->text().find("root:"), std::string::npos);
+    }
+}
+
+TEST_F(WebRequestTest, EveryRequestHasADeadlineAndItsKindsSizeCap) {
+    using engine::WebLimits;
+    auto deadline = [](long ms) { return WebLimits{ms, 0}; };
+    EXPECT_EQ(WebRequest::get(web.url("/hello"))->limits().timeoutMs, 30000);
+
+    const auto start = std::chrono::steady_clock::now();
+    auto trickle = WebRequest::get(web.url("/trickle"), deadline(1000));
+    ASSERT_TRUE(pumpUntilDone(rt, trickle));
+    EXPECT_EQ(trickle->error(), "Response took longer than the limit of 1 seconds");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+
+    constexpr std::int64_t MiB = 1024 * 1024;
+    struct Case {
+        WebLimits limits;
+        std::int64_t size;
+        std::string error;
+    };
+    const Case cases[] = {
+        {WebLimits::gamesList(), MiB, ""},
+        {WebLimits::gamesList(), MiB + 1, "Response larger than the limit of 1048576 bytes"},
+        {WebLimits::icon(), 2 * MiB, ""},
+        {WebLimits::icon(), 2 * MiB + 1, "Response larger than the limit of 2097152 bytes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        auto r = WebRequest::get(web.url("/sized?n=" + std::to_string(c.size)), c.limits);
+        ASSERT_TRUE(pumpUntilDone(rt, r));
+        EXPECT_EQ(r->error(), c.error);
+        EXPECT_EQ(r->bytes().size(), c.error.empty() ? c.size : 0);
     }
 }
 
