@@ -34,8 +34,11 @@ function(velqor_test name)
 endfunction()
 
 function(velqor_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -Wno-missing-field-initializers
-    -Wno-restrict) # g++ 12 reports false -Wrestrict positives inside std::string
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -Wno-missing-field-initializers)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # g++ 12 reports false -Wrestrict positives inside std::string
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
 endfunction()
 
 # velqor_bench(NAME LIBS targets...)

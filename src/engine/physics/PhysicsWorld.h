@@ -74,7 +74,7 @@ public:
     Impl& impl() { return *impl_; }
 
 private:
-    Runtime& runtime_;
+    [[maybe_unused]] Runtime& runtime_;
     Vector3 gravity_{0, -9.81f, 0};
     std::unique_ptr<Impl> impl_;
 };

@@ -37,7 +37,7 @@ public:
     struct Impl;
 
 private:
-    Runtime& runtime_;
+    [[maybe_unused]] Runtime& runtime_;
     Vector2 gravity_{0, -9.81f};
     std::unique_ptr<Impl> impl_;
 };

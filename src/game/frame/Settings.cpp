@@ -151,7 +151,8 @@ std::optional<Settings> Settings::parse(std::string_view text, const std::string
                                    std::to_string(node->source().begin.line) + ")");
         settings.*member = text->get();
     }
-    for (const auto& [key, node] : table) {
+    for (const auto& entry : table) {
+        const toml::key& key = entry.first; // a lambda cannot capture a structured binding in C++20
         const bool known = std::any_of(kFields.begin(), kFields.end(),
                                        [&](const Field& f) { return key.str() == f.first; });
         if (!known)
