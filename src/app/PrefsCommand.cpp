@@ -13,6 +13,18 @@ using engine::parseIntWord;
 
 using engine::StoredPrefs;
 
+namespace {
+
+// A value counts as stored only when the store keeps it after this run.
+int setResult(bool stored, const PrefsRequest& r, std::ostream& err) {
+    if (stored && StoredPrefs::keepsChanges())
+        return 0;
+    err << "prefs " << r.action << ": " << r.key << " was not stored\n";
+    return 1;
+}
+
+} // namespace
+
 int runPrefsCommand(const PrefsRequest& r, std::ostream& out, std::ostream& err) {
     const std::string& a = r.action;
     if (a == "list") {
@@ -53,7 +65,7 @@ int runPrefsCommand(const PrefsRequest& r, std::ostream& out, std::ostream& err)
             }
             values.push_back(v);
         }
-        return StoredPrefs::SetIntArray(r.key, values) ? 0 : 1;
+        return setResult(StoredPrefs::SetIntArray(r.key, values), r, err);
     }
     if (r.values.size() != 1) {
         err << "prefs " << a << " KEY VALUE: one VALUE is needed\n";
@@ -66,7 +78,7 @@ int runPrefsCommand(const PrefsRequest& r, std::ostream& out, std::ostream& err)
             err << "not an int: '" << v << "'\n";
             return 2;
         }
-        return StoredPrefs::SetInt(r.key, x) ? 0 : 1;
+        return setResult(StoredPrefs::SetInt(r.key, x), r, err);
     }
     if (a == "set-float") {
         float x;
@@ -74,10 +86,10 @@ int runPrefsCommand(const PrefsRequest& r, std::ostream& out, std::ostream& err)
             err << "not a float: '" << v << "'\n";
             return 2;
         }
-        return StoredPrefs::SetFloat(r.key, x) ? 0 : 1;
+        return setResult(StoredPrefs::SetFloat(r.key, x), r, err);
     }
     if (a == "set-string")
-        return StoredPrefs::SetString(r.key, v) ? 0 : 1;
+        return setResult(StoredPrefs::SetString(r.key, v), r, err);
     err << "unknown prefs action '" << a << "'\n";
     return 2;
 }

@@ -2,6 +2,8 @@
 #include "app/PrefsCommand.h"
 
 #include "engine/io/StoredPrefs.h"
+#include "support/TempDir.h"
+#include "support/Unprivileged.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +24,8 @@ Outcome prefs(std::string action, std::string key = {}, std::vector<std::string>
 }
 
 TEST(PrefsCommandTest, SetsAndReadsBackEveryKind) {
-    engine::StoredPrefs::Scope store;
+    testing_support::TempDir dir;
+    engine::StoredPrefs::Scope store(dir.path());
     EXPECT_EQ(prefs("set-int", "selectedChar", {"2"}).code, 0);
     EXPECT_EQ(prefs("set-float", "Music_Volume", {"0.8"}).code, 0);
     EXPECT_EQ(prefs("set-string", "note", {"two words"}).code, 0);
@@ -57,6 +60,30 @@ TEST(PrefsCommandTest, BadInputIsRefusedAndChangesNothing) {
         EXPECT_NE(c.run.err.find(c.message), std::string::npos) << c.run.err;
     }
     EXPECT_FALSE(engine::StoredPrefs::HasKey("k"));
+}
+
+// A store that cannot keep a change makes every set fail, with one line saying so; what is
+// saved still reads back.
+TEST(PrefsCommandTest, SetsFailWhenTheStoreCannotKeepThem) {
+    testing_support::TempDir dir;
+    {
+        engine::StoredPrefs::Scope saved(dir.path());
+        ASSERT_EQ(prefs("set-int", "selectedChar", {"2"}).code, 0);
+    }
+    std::filesystem::permissions(
+        dir.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
+                        std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
+    const std::string seen = testing_support::runUnprivileged([&] {
+        (void)engine::StoredPrefs::exchange(nullptr).release();
+        engine::StoredPrefs::open(dir.path());
+        const Outcome set = prefs("set-int", "selectedChar", {"5"});
+        return std::to_string(set.code) + " " + set.err + prefs("get", "selectedChar").out;
+    });
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::all);
+    EXPECT_EQ(seen, "1 prefs set-int: selectedChar was not stored\n2\n");
+
+    engine::StoredPrefs::Scope memory; // kept for this run only: not stored either
+    EXPECT_EQ(prefs("set-string", "note", {"x"}).code, 1);
 }
 
 } // namespace

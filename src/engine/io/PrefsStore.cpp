@@ -2,10 +2,13 @@
 
 #include "engine/core/Log.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 #include <limits>
+#include <optional>
 #include <sqlite3.h>
 #include <system_error>
 
@@ -85,6 +88,105 @@ int run(sqlite3* db, const char* sql, std::string* error,
     return rc;
 }
 
+/// The value of a row from its kind and value columns; nothing for an unknown kind.
+std::optional<PrefValue> readValue(sqlite3_stmt* stmt, int kindColumn, int valueColumn) {
+    switch (sqlite3_column_int(stmt, kindColumn)) {
+    case static_cast<int>(PrefKind::Int):
+        return static_cast<std::int32_t>(sqlite3_column_int64(stmt, valueColumn));
+    case static_cast<int>(PrefKind::Float):
+        // SQLite keeps a NaN as NULL.
+        if (sqlite3_column_type(stmt, valueColumn) == SQLITE_NULL)
+            return std::numeric_limits<float>::quiet_NaN();
+        return static_cast<float>(sqlite3_column_double(stmt, valueColumn));
+    case static_cast<int>(PrefKind::String): {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, valueColumn));
+        return std::string(text ? text : "", sqlite3_column_bytes(stmt, valueColumn));
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+std::string columnText(sqlite3_stmt* stmt, int column) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+    return std::string(text ? text : "", sqlite3_column_bytes(stmt, column));
+}
+
+/// A "file:" URI for `file`; `immutable` tells SQLite the file cannot change, so it needs no
+/// lock or side file (the only way to read a WAL database in a folder that cannot be written).
+std::string uriFor(const std::filesystem::path& file, bool immutable) {
+    std::string uri = "file:";
+    for (const unsigned char c : file.string()) {
+        if (c == '%' || c == '?' || c == '#' || c < 0x20) {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", c);
+            uri += hex;
+        } else {
+            uri += static_cast<char>(c);
+        }
+    }
+    return uri + (immutable ? "?immutable=1" : "?mode=ro");
+}
+
+/// Every row of a damaged database that can still be read. A scan of the table stops at the
+/// first bad page, so each row id the scan, the key index or the largest id mention is also
+/// looked up on its own: only the rows on bad pages are lost.
+std::vector<PrefEntry> salvage(const std::filesystem::path& file) {
+    std::map<std::int64_t, PrefEntry> rows;
+    for (const bool immutable : {false, true}) {
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(uriFor(file, immutable).c_str(), &db,
+                            SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK) {
+            sqlite3_close_v2(db);
+            continue;
+        }
+        std::int64_t highest = 0;
+        auto scan = [&](const char* sql, auto&& onRow) {
+            sqlite3_stmt* stmt = nullptr;
+            if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK)
+                while (sqlite3_step(stmt) == SQLITE_ROW)
+                    onRow(stmt);
+            sqlite3_finalize(stmt);
+        };
+        auto keep = [&](sqlite3_stmt* stmt) {
+            const std::int64_t id = sqlite3_column_int64(stmt, 0);
+            highest = std::max<std::int64_t>(highest, id);
+            if (auto value = readValue(stmt, 2, 3))
+                rows.try_emplace(id, PrefEntry{columnText(stmt, 1), std::move(*value)});
+        };
+        auto note = [&](sqlite3_stmt* stmt) {
+            highest = std::max<std::int64_t>(highest, sqlite3_column_int64(stmt, 0));
+        };
+        scan("SELECT rowid, key, kind, value FROM prefs", keep);
+        scan("SELECT rowid FROM prefs INDEXED BY sqlite_autoindex_prefs_1 ORDER BY key", note);
+        scan("SELECT max(rowid) FROM prefs", note);
+        sqlite3_stmt* one = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT rowid, key, kind, value FROM prefs WHERE rowid = ?1", -1,
+                               &one, nullptr) == SQLITE_OK) {
+            constexpr std::int64_t kMaxLookups = 100000;
+            for (std::int64_t id = 1; id <= std::min(highest + 64, kMaxLookups); ++id) {
+                if (rows.count(id))
+                    continue;
+                sqlite3_bind_int64(one, 1, id);
+                if (sqlite3_step(one) == SQLITE_ROW)
+                    keep(one);
+                sqlite3_reset(one);
+            }
+        }
+        sqlite3_finalize(one);
+        sqlite3_close_v2(db);
+        if (!rows.empty())
+            break;
+    }
+    std::map<std::string, PrefValue> byKey; // a damaged page may repeat a key: the first wins
+    for (auto& [id, entry] : rows)
+        byKey.try_emplace(std::move(entry.key), std::move(entry.value));
+    std::vector<PrefEntry> out;
+    for (auto& [key, value] : byKey)
+        out.push_back({key, std::move(value)});
+    return out;
+}
+
 } // namespace
 
 PrefKind kindOf(const PrefValue& value) {
@@ -117,20 +219,37 @@ std::string valueText(const PrefValue& value) {
 std::unique_ptr<PrefsStore> PrefsStore::open(const std::filesystem::path& file) {
     std::unique_ptr<PrefsStore> store(new PrefsStore());
     std::string error;
-    int rc = store->connect(file, &error);
+    int rc = store->connect(file, Access::ReadWrite, &error);
     if (rc == SQLITE_OK)
         return store;
     store->disconnect();
 
     if (isCorruption(rc)) {
+        const std::vector<PrefEntry> kept = salvage(file);
         const std::filesystem::path aside = moveAside(file);
         if (!aside.empty()) {
             log::error("Stored preferences " + file.string() + " are corrupt (" + error +
                        "); moved aside to " + aside.filename().string() +
                        " and starting a fresh store");
-            rc = store->connect(file, &error);
-            if (rc == SQLITE_OK)
+            rc = store->connect(file, Access::ReadWrite, &error);
+            if (rc == SQLITE_OK) {
+                const std::size_t written = store->restore(kept);
+                log::error("Kept " + std::to_string(written) +
+                           " stored preferences that could still be read from the damaged store");
                 return store;
+            }
+            store->disconnect();
+        }
+    } else {
+        // A folder or file that cannot be written: the saved values can still be read.
+        std::string why = error;
+        for (const Access access : {Access::ReadOnly, Access::Immutable}) {
+            if (store->connect(file, access, &error) == SQLITE_OK) {
+                store->readOnly_ = true;
+                log::error("Stored preferences " + file.string() + " cannot be written (" + why +
+                           "); saved values are read, but changes will not be kept");
+                return store;
+            }
             store->disconnect();
         }
     }
@@ -140,10 +259,19 @@ std::unique_ptr<PrefsStore> PrefsStore::open(const std::filesystem::path& file) 
     return store;
 }
 
+std::size_t PrefsStore::restore(const std::vector<PrefEntry>& entries) {
+    std::size_t written = 0;
+    run(db_, "BEGIN", nullptr);
+    for (const auto& e : entries)
+        written += set(e.key, e.value);
+    run(db_, "COMMIT", nullptr);
+    return written;
+}
+
 std::unique_ptr<PrefsStore> PrefsStore::openInMemory() {
     std::unique_ptr<PrefsStore> store(new PrefsStore());
     std::string error;
-    if (store->connect(":memory:", &error) != SQLITE_OK)
+    if (store->connect(":memory:", Access::ReadWrite, &error) != SQLITE_OK)
         log::error("In-memory preference store failed: " + error);
     store->file_.clear();
     return store;
@@ -153,22 +281,30 @@ PrefsStore::~PrefsStore() {
     disconnect();
 }
 
-int PrefsStore::connect(const std::filesystem::path& file, std::string* error) {
+int PrefsStore::connect(const std::filesystem::path& file, Access access, std::string* error) {
     file_ = file;
-    int rc =
-        sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const bool writing = access == Access::ReadWrite;
+    int rc = writing ? sqlite3_open_v2(file.c_str(), &db_,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
+                     : sqlite3_open_v2(uriFor(file, access == Access::Immutable).c_str(), &db_,
+                                       SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
     if (rc != SQLITE_OK) {
         *error = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
         return rc;
     }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    if (writing && sqlite3_db_readonly(db_, "main") == 1) {
+        // SQLite quietly opens a file it may not write for reading only.
+        *error = "the file is read-only";
+        return SQLITE_READONLY;
+    }
 
     // WAL + NORMAL: a crash of the game loses no committed set; a power cut may lose the last
     // few commits but never leaves the database damaged.
-    if ((rc = run(db_, "PRAGMA journal_mode = WAL", error)) != SQLITE_OK)
+    if (writing && (rc = run(db_, "PRAGMA journal_mode = WAL", error)) != SQLITE_OK)
         return rc;
-    if ((rc = run(db_, "PRAGMA synchronous = NORMAL", error)) != SQLITE_OK)
+    if (writing && (rc = run(db_, "PRAGMA synchronous = NORMAL", error)) != SQLITE_OK)
         return rc;
     std::string check;
     rc = run(db_, "PRAGMA quick_check", error, [&](std::string_view row) {
@@ -181,43 +317,30 @@ int PrefsStore::connect(const std::filesystem::path& file, std::string* error) {
         *error = "quick check: " + check;
         return SQLITE_CORRUPT;
     }
-    if ((rc = run(db_, kCreateTable, error)) != SQLITE_OK)
-        return rc;
-    if ((rc = sqlite3_prepare_v3(db_, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr)) !=
-            SQLITE_OK ||
-        (rc = sqlite3_prepare_v3(db_, kDelete, -1, SQLITE_PREPARE_PERSISTENT, &delete_, nullptr)) !=
-            SQLITE_OK) {
-        *error = sqlite3_errmsg(db_);
-        return rc;
+    if (writing) {
+        if ((rc = run(db_, kCreateTable, error)) != SQLITE_OK)
+            return rc;
+        if ((rc = sqlite3_prepare_v3(db_, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert_,
+                                     nullptr)) != SQLITE_OK ||
+            (rc = sqlite3_prepare_v3(db_, kDelete, -1, SQLITE_PREPARE_PERSISTENT, &delete_,
+                                     nullptr)) != SQLITE_OK) {
+            *error = sqlite3_errmsg(db_);
+            return rc;
+        }
     }
 
     sqlite3_stmt* select = nullptr;
     if ((rc = sqlite3_prepare_v2(db_, kSelectAll, -1, &select, nullptr)) != SQLITE_OK) {
         *error = sqlite3_errmsg(db_);
-        return rc;
+        // A read-only file that never held a value has no table yet: nothing is stored.
+        return !writing && (rc & 0xff) == SQLITE_ERROR ? SQLITE_OK : rc;
     }
     while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
-        const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
-        std::string key(keyText ? keyText : "", sqlite3_column_bytes(select, 0));
-        const int column = sqlite3_column_type(select, 2);
-        switch (sqlite3_column_int(select, 1)) {
-        case static_cast<int>(PrefKind::Int):
-            cache_[key] = static_cast<std::int32_t>(sqlite3_column_int64(select, 2));
-            break;
-        case static_cast<int>(PrefKind::Float):
-            // SQLite keeps a NaN as NULL.
-            cache_[key] = column == SQLITE_NULL
-                              ? std::numeric_limits<float>::quiet_NaN()
-                              : static_cast<float>(sqlite3_column_double(select, 2));
-            break;
-        case static_cast<int>(PrefKind::String): {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select, 2));
-            cache_[key] = std::string(text ? text : "", sqlite3_column_bytes(select, 2));
-            break;
-        }
-        default:
+        std::string key = columnText(select, 0);
+        if (auto value = readValue(select, 1, 2))
+            cache_[key] = std::move(*value);
+        else
             log::warning("Stored preference " + key + " has an unknown kind; ignored");
-        }
     }
     if (rc != SQLITE_DONE)
         *error = sqlite3_errmsg(db_);

@@ -1,6 +1,7 @@
 // The database behind stored preferences: one SQLite table (key, kind, value) in the data
 // folder, WAL journal, every set committed before it returns, reads served from a map loaded
-// at open. A database that is corrupt is moved aside and a fresh one started.
+// at open. A database that is corrupt has every readable row copied into a fresh one, and is
+// moved aside. One that cannot be written is opened read-only: saved values stay readable.
 #pragma once
 
 #include <cstdint>
@@ -40,9 +41,11 @@ public:
 
     /// Opens or creates the database file. A file SQLite reports as corrupt or not a database,
     /// or that fails its quick check, is renamed to "<file>.corrupt-<timestamp>" (with its WAL)
-    /// and a fresh store is created in its place. When the file cannot be used for another
-    /// reason (permissions, locked by another program) it is left alone and the store lives in
-    /// memory for this run. Both cases are logged as errors; open never fails.
+    /// and a fresh store is created in its place, holding every row that could still be read
+    /// from the damaged one. A file that cannot be written (a read-only folder or file) is
+    /// opened read-only: its values read as stored and every set is refused. When the file
+    /// cannot be used at all it is left alone and the store lives in memory for this run.
+    /// Each case is logged once as an error; open never fails.
     static std::unique_ptr<PrefsStore> open(const std::filesystem::path& file);
     /// A store that keeps nothing after it is closed (tests, tools).
     static std::unique_ptr<PrefsStore> openInMemory();
@@ -64,17 +67,26 @@ public:
     /// The database file, empty for an in-memory store.
     const std::filesystem::path& file() const { return file_; }
     bool persistent() const { return !file_.empty(); }
+    /// True when the file could only be opened for reading: every set and remove is refused.
+    bool readOnly() const { return readOnly_; }
+    /// True when a successful set is kept after this run.
+    bool keepsChanges() const { return persistent() && !readOnly_; }
 
 private:
+    enum class Access { ReadWrite, ReadOnly, Immutable };
+
     PrefsStore() = default;
     /// Returns the SQLite result code of the first failure (0 when connected).
-    int connect(const std::filesystem::path& file, std::string* error);
+    int connect(const std::filesystem::path& file, Access access, std::string* error);
     void disconnect();
+    /// Writes every entry in one transaction; returns how many were written.
+    std::size_t restore(const std::vector<PrefEntry>& entries);
 
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* delete_ = nullptr;
     std::filesystem::path file_;
+    bool readOnly_ = false;
     std::map<std::string, PrefValue, std::less<>> cache_;
 };
 

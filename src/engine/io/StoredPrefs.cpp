@@ -119,6 +119,10 @@ std::vector<PrefEntry> StoredPrefs::entries() {
     return store().entries();
 }
 
+bool StoredPrefs::keepsChanges() {
+    return store().keepsChanges();
+}
+
 bool StoredPrefs::open(const std::filesystem::path& dataFolder) {
     current().reset();
     std::error_code ec;

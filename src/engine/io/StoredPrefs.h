@@ -51,6 +51,9 @@ public:
     static bool DeleteKey(std::string_view key);
     /// Every entry with its kind and value, ordered by key.
     static std::vector<PrefEntry> entries();
+    /// False when sets are refused (a store that cannot be written) or are not kept after
+    /// this run (a store in memory).
+    static bool keepsChanges();
 
     // --- lifetime ------------------------------------------------------------------------
     /// Opens the store file PrefsStore::kFileName in dataFolder (created if missing),

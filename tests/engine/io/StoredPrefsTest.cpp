@@ -2,6 +2,7 @@
 #include "engine/core/Log.h"
 #include "engine/io/Base64.h"
 #include "support/TempDir.h"
+#include "support/Unprivileged.h"
 
 #include <climits>
 #include <cmath>
@@ -210,6 +211,107 @@ TEST_F(StoredPrefsTest, DamagedPagesAreCaughtAtOpen) {
     EXPECT_TRUE(StoredPrefs::SetInt("fresh", 9));
     reopen();
     EXPECT_EQ(StoredPrefs::GetInt("fresh"), 9);
+}
+
+// A data folder or store file the game may not write: saved values still read as saved, every
+// set is refused (it is not kept), and the log says so once.
+TEST_F(StoredPrefsTest, StoreThatCannotBeWrittenKeepsSavedValuesReadable) {
+    namespace fs = std::filesystem;
+    const auto file = dir / "prefs.sqlite3";
+    StoredPrefs::close(); // no other connection may keep the store's side files
+    for (const bool folderReadOnly : {true, false}) {
+        SCOPED_TRACE(folderReadOnly ? "read-only folder" : "read-only file");
+        StoredPrefs::Scope saved(dir.path());
+        StoredPrefs::SetInt("CharacterSelected", 3);
+        StoredPrefs::SetFloat("musicVolume", 0.25f);
+        StoredPrefs::SetString("name", "Lanora");
+        StoredPrefs::SetIntArray("photoNumbers", std::vector<std::int32_t>{4, 9});
+        StoredPrefs::close();
+        fs::permissions(file,
+                        fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        fs::permissions(dir.path(), folderReadOnly
+                                        ? fs::perms::owner_read | fs::perms::owner_exec |
+                                              fs::perms::others_read | fs::perms::others_exec
+                                        : fs::perms::all);
+
+        const std::string seen = testing_support::runUnprivileged([&] {
+            (void)StoredPrefs::exchange(nullptr).release(); // the parent's store stays alone
+            engine::LogCapture log;
+            StoredPrefs::open(dir.path());
+            const bool set = StoredPrefs::SetInt("CharacterSelected", 7);
+            const auto photos = StoredPrefs::GetIntArray("photoNumbers");
+            return std::to_string(StoredPrefs::GetInt("CharacterSelected")) + " " +
+                   std::to_string(StoredPrefs::GetFloat("musicVolume")) + " " +
+                   StoredPrefs::GetString("name") + " " + std::to_string(photos.size()) +
+                   " set:" + std::to_string(set) +
+                   " keeps:" + std::to_string(StoredPrefs::keepsChanges()) +
+                   " said:" + std::to_string(log.count("changes will not be kept"));
+        });
+        EXPECT_EQ(seen, "3 0.250000 Lanora 2 set:0 keeps:0 said:1");
+
+        fs::permissions(dir.path(), fs::perms::all);
+        fs::permissions(file, fs::perms::owner_all);
+        StoredPrefs::Scope after(dir.path());
+        EXPECT_EQ(StoredPrefs::GetInt("CharacterSelected"), 3);
+    }
+}
+
+// One overwritten page costs only the values on it: the rest are copied into the fresh store.
+TEST_F(StoredPrefsTest, OneDamagedPageCostsOnlyTheValuesOnIt) {
+    namespace fs = std::filesystem;
+    std::map<std::string, engine::PrefValue> stored;
+    for (int i = 0; i < 62; ++i) {
+        const std::string key = "Car" + std::to_string(i) + "Paint";
+        engine::PrefValue value = std::string(300 + (i * 37) % 400, char('a' + i % 26));
+        if (i % 3 == 1)
+            value = i * 11;
+        if (i % 3 == 2)
+            value = i * 0.5f;
+        stored[key] = value;
+        ASSERT_TRUE(std::visit(
+            [&](const auto& v) {
+                using T = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<T, std::string>)
+                    return StoredPrefs::SetString(key, v);
+                else if constexpr (std::is_same_v<T, float>)
+                    return StoredPrefs::SetFloat(key, v);
+                else
+                    return StoredPrefs::SetInt(key, v);
+            },
+            value));
+    }
+    StoredPrefs::close();
+    const auto file = dir / "prefs.sqlite3";
+    const auto pristine = dir / "pristine";
+    fs::copy_file(file, pristine);
+    const auto pages = fs::file_size(pristine) / 4096;
+    ASSERT_GE(pages, 6u);
+
+    // Page 1 is the header and page 2 the table's root; any other page may be hit.
+    for (std::uintmax_t page = 3; page <= pages; ++page) {
+        SCOPED_TRACE(page);
+        for (const auto& e : fs::directory_iterator(dir.path()))
+            if (e.path().filename().string().starts_with("prefs.sqlite3"))
+                fs::remove(e.path());
+        fs::copy_file(pristine, file);
+        {
+            std::fstream f(file, std::ios::binary | std::ios::in | std::ios::out);
+            f.seekp(static_cast<std::streamoff>((page - 1) * 4096));
+            const std::string junk(4096, '\x5a');
+            f.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+        }
+        engine::LogCapture log;
+        ASSERT_TRUE(StoredPrefs::open(dir.path()));
+        EXPECT_EQ(log.count("are corrupt"), 1u);
+        const auto kept = StoredPrefs::entries();
+        EXPECT_GE(kept.size(), 40u);
+        EXPECT_EQ(log.count("Kept " + std::to_string(kept.size()) + " stored preferences"), 1u);
+        for (const auto& e : kept)
+            EXPECT_EQ(e.value, stored.at(e.key)) << e.key;
+        reopen(); // the kept values are in the new file
+        EXPECT_EQ(StoredPrefs::entries().size(), kept.size());
+        StoredPrefs::close();
+    }
 }
 
 std::string blobFor(std::int32_t i) {
