@@ -35,14 +35,18 @@ void buildGarageScene(Scene& s) {
     Camera& cam = addMainCamera(s, hall.cameraPosition, hall.cameraEuler, Color::rgba8(60, 64, 72));
     cam.sceneObject().addComponent<game::FollowCamera>();
 
-    for (std::size_t i = 0; i < hall.bays.size(); ++i)
+    // The character picks among three cars by name, so the garage parks exactly those three
+    // and names only them: every car the player can walk up to is the car that spawns. The
+    // fourth bay stays empty.
+    constexpr std::size_t kChoosableCars = 3;
+    for (std::size_t i = 0; i < kChoosableCars; ++i)
         makeParkedCar(s, kAllCarModels[i], hall.bays[i].position, hall.bays[i].yawDeg);
 
     SceneObject& spawnObj = s.create("CarSpawn");
     auto& spawn = spawnObj.addComponent<game::CarSpawn>();
     spawn.spawnCar = false; // in the garage the list only names the cars
-    for (SceneObject* t : makeCarTemplates(rt))
-        spawn.Cars.emplace_back(t);
+    for (CarModel model : {CarModel::Roadster, CarModel::Pickup, CarModel::Rally})
+        spawn.Cars.emplace_back(&makeCarTemplate(rt, model));
 
     SceneObject& canvas = addCanvas(s, "Canvas", 0);
     WalkingControls walk = addWalkingControls(canvas);

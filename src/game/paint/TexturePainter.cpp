@@ -67,8 +67,10 @@ void TexturePainter::Paint() {
         return;
     oneClickTime += runtime().time().deltaTime();
     if (oneClickTime < maxOneClickTime && oneClickBrush) {
-        DoAction();
+        // Cleared before the step, not after it: a tap ends inside that step, which makes
+        // the next touch's first stamp due again; clearing afterwards would swallow it.
         oneClickBrush = false;
+        DoAction();
     } else if (oneClickTime > maxOneClickTime) {
         DoAction();
     }
@@ -176,6 +178,11 @@ void TexturePainter::FollowBrush() {
     if (!last || !before) // the one before was baked: keep the slider rotation
         return;
     const Vector3 d = before->transform().position() - last->transform().position();
+    if (d.x * d.x + d.y * d.y < 1e-12f) {
+        // A finger held still has no direction: the stamp keeps the stroke's last one.
+        last->transform().setRotation(before->transform().rotation());
+        return;
+    }
     last->transform().setRotation(Quaternion::euler(0, 0, std::atan2(d.y, d.x) * kRadToDeg));
 }
 
@@ -233,11 +240,10 @@ std::string TexturePainter::savedFileName(const Texture& texture) {
 bool TexturePainter::writeSavedFile(const Texture& texture, const Texture& image) {
     // The flag is only set once the picture is safely in place, so a flag never points at a
     // file that a failed write did not leave.
+    // Both the encoder and the file write log their own failure.
     auto png = encodeToPng(image, kSaveCompression);
-    if (!png || !files::writeFileAtomic(savedFileName(texture), *png)) {
-        log::error("The painted texture " + texture.name() + " could not be saved");
+    if (!png || !files::writeFileAtomic(savedFileName(texture), *png))
         return false;
-    }
     return StoredPrefs::SetBool(texture.name(), true);
 }
 
