@@ -58,7 +58,8 @@ void OyunGosterme::onUpdate() {
 
 engine::Routine OyunGosterme::internetCheck() {
     show(NoInternet_Text, false);
-    auto request = engine::WebRequest::get(settings ? settings->GamesListUrl : std::string());
+    auto request = engine::WebRequest::get(settings ? settings->GamesListUrl : std::string(),
+                                           engine::WebLimits::gamesList());
     co_await engine::WaitForRequest{request};
     if (request->error().empty()) {
         listText_ = request->text();
@@ -114,7 +115,7 @@ void OyunGosterme::LoadButonKlonlama() {
 
 engine::Routine OyunGosterme::ResimYukleme() {
     for (int i = 0; i < OyunSayisi; ++i) {
-        auto request = engine::WebRequest::get(Oyunlar[i].IconAdres);
+        auto request = engine::WebRequest::get(Oyunlar[i].IconAdres, engine::WebLimits::icon());
         co_await engine::WaitForRequest{request};
         engine::TexturePtr icon = request->succeeded() ? request->texture() : nullptr;
         if (!icon) {

@@ -47,7 +47,8 @@ void ReklamSikligiAyarlama::applyFrequency() {
 }
 
 engine::Routine ReklamSikligiAyarlama::internetCheck() {
-    auto request = engine::WebRequest::get(settings ? settings->GamesListUrl : std::string());
+    auto request = engine::WebRequest::get(settings ? settings->GamesListUrl : std::string(),
+                                           engine::WebLimits::gamesList());
     co_await engine::WaitForRequest{request};
     if (request->error().empty()) {
         listText_ = request->text();

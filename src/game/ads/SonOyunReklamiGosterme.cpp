@@ -24,7 +24,8 @@ void SonOyunReklamiGosterme::onUpdate() {
 }
 
 engine::Routine SonOyunReklamiGosterme::internetCheck() {
-    auto request = engine::WebRequest::get(settings ? settings->GamesListUrl : std::string());
+    auto request = engine::WebRequest::get(settings ? settings->GamesListUrl : std::string(),
+                                           engine::WebLimits::gamesList());
     co_await engine::WaitForRequest{request};
     isInternet = request->error().empty();
     if (isInternet)
@@ -54,7 +55,7 @@ bool SonOyunReklamiGosterme::XmlData() {
 }
 
 engine::Routine SonOyunReklamiGosterme::ResimYukleme() {
-    auto request = engine::WebRequest::get(IconAdres);
+    auto request = engine::WebRequest::get(IconAdres, engine::WebLimits::icon());
     co_await engine::WaitForRequest{request};
     engine::TexturePtr icon = request->succeeded() ? request->texture() : nullptr;
     if (!icon) {

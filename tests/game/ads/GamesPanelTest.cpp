@@ -176,15 +176,18 @@ TEST_F(PanelTest, EntriesAndIconsThePanelCannotUse) {
     serve(gamesList(game("Broken Icon", icon("text"), "market://a") +
                     "<Oyun isim=\"No Store\"><IconAdres>" + icon("red") + "</IconAdres></Oyun>" +
                     "<Oyun><IconAdres>" + icon("missing") + "</IconAdres><OyunAdres>market://c" +
-                    "</OyunAdres></Oyun>" + game("Fine", icon("blue"), "market://d")));
+                    "</OyunAdres></Oyun>" + game("Fine", icon("blue"), "market://d") +
+                    game("Huge", icon("huge"), "market://e")));
     load();
     LogCapture log;
     panel->GamesPanel(true);
-    ASSERT_TRUE(ads_test::stepUntil(rt, [&] { return live(buttons) == 3; }));
-    EXPECT_EQ(urls(), (std::vector<std::string>{"market://a", "market://c", "market://d"}));
+    ASSERT_TRUE(ads_test::stepUntil(rt, [&] { return live(buttons) == 4; }));
+    EXPECT_EQ(urls(),
+              (std::vector<std::string>{"market://a", "market://c", "market://d", "market://e"}));
     EXPECT_EQ(log.count("game 2 (\"No Store\") lacks its icon or store address"), 1u);
     EXPECT_EQ(log.count("game 3 has no isim attribute"), 1u);
-    EXPECT_EQ(log.count("a placeholder stands in"), 2u) << "not a PNG, and a 404";
+    EXPECT_EQ(log.count("a placeholder stands in"), 3u) << "not a PNG, a 404, too large";
+    EXPECT_EQ(log.count("larger than the limit of 2097152 bytes"), 1u);
     auto* placeholder = buttons->children()[0]->getComponent<Image>();
     ASSERT_TRUE(placeholder->sprite);
     EXPECT_EQ(placeholder->sprite->texture()->name(), "PlaceholderIcon");

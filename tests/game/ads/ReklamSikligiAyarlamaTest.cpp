@@ -166,13 +166,18 @@ TEST_F(FrequencyTest, WhatTheFileSaysDecidesTheFrequency) {
     }
 }
 
-TEST_F(FrequencyTest, NoConnectionGivesThreeButKeepsTheLimitsLastApplied) {
-    setRow(kRow4);
-    start(deadUrl());
-    settle();
-    EXPECT_EQ(ReklamSikligiAyarlama::ReklamSikligi, 3);
-    EXPECT_EQ(ReklamSikligiAyarlama::StagesAdLimitTime, 35);
-    EXPECT_EQ(ReklamSikligiAyarlama::GarageAdLimitTime, 18);
+TEST_F(FrequencyTest, AFailedCheckGivesThreeButKeepsTheLimitsLastApplied) {
+    // No connection, and a list past the 1 MiB a games list may have: both fail the check.
+    serve(gamesList(entry("Velqor Drive", "1") + std::string(1 << 20, ' ')));
+    for (std::string url : {deadUrl(), std::string()}) {
+        SCOPED_TRACE(url.empty() ? "too large" : "no connection");
+        setRow(kRow4);
+        start(url);
+        settle();
+        EXPECT_EQ(ReklamSikligiAyarlama::ReklamSikligi, 3);
+        EXPECT_EQ(ReklamSikligiAyarlama::StagesAdLimitTime, 35);
+        EXPECT_EQ(ReklamSikligiAyarlama::GarageAdLimitTime, 18);
+    }
 }
 
 TEST_F(FrequencyTest, TheReadUsesTheCheckedListSoALaterFailingServerDoesNotMatter) {

@@ -58,29 +58,31 @@ struct StudioFixture {
             }
             res.set_content(listBody, "application/xml");
         });
-        web.server.Get(R"(/icons/(\w+)\.png)",
-                       [this](const httplib::Request& req, httplib::Response& res) {
-                           int now = ++iconsInFlight;
-                           for (int seen = mostIconsInFlight; now > seen;)
-                               mostIconsInFlight.compare_exchange_weak(seen, now);
-                           std::this_thread::sleep_for(std::chrono::milliseconds(15));
-                           std::string name = req.matches[1];
-                           {
-                               std::lock_guard lock(mutex);
-                               iconOrder.push_back(name);
-                           }
-                           if (name == "red")
-                               res.set_content(pngOf(255, 0, 0), "image/png");
-                           else if (name == "green")
-                               res.set_content(pngOf(0, 255, 0), "image/png");
-                           else if (name == "blue")
-                               res.set_content(pngOf(0, 0, 255), "image/png");
-                           else if (name == "text")
-                               res.set_content("this is not a picture", "image/png");
-                           else
-                               res.status = 404;
-                           --iconsInFlight;
-                       });
+        web.server.Get(
+            R"(/icons/(\w+)\.png)", [this](const httplib::Request& req, httplib::Response& res) {
+                int now = ++iconsInFlight;
+                for (int seen = mostIconsInFlight; now > seen;)
+                    mostIconsInFlight.compare_exchange_weak(seen, now);
+                std::this_thread::sleep_for(std::chrono::milliseconds(15));
+                std::string name = req.matches[1];
+                {
+                    std::lock_guard lock(mutex);
+                    iconOrder.push_back(name);
+                }
+                if (name == "red")
+                    res.set_content(pngOf(255, 0, 0), "image/png");
+                else if (name == "green")
+                    res.set_content(pngOf(0, 255, 0), "image/png");
+                else if (name == "blue")
+                    res.set_content(pngOf(0, 0, 255), "image/png");
+                else if (name == "text")
+                    res.set_content("this is not a picture", "image/png");
+                else if (name == "huge") // past the 2 MiB an icon may have
+                    res.set_content(pngOf(9, 9, 9) + std::string(3 << 20, '\0'), "image/png");
+                else
+                    res.status = 404;
+                --iconsInFlight;
+            });
         web.start();
     }
 
