@@ -45,6 +45,8 @@ struct Portal {
 /// view (the other portal's still picture) and its own camera looking out of its surface.
 Portal makePortal(Scene& scene, const char* name, Color color) {
     SceneObject& p = scene.create(name);
+    // Out of sight below the map until its first placement.
+    p.transform().setPosition({0, -200, 0});
     p.addComponent<Rigidbody>().isKinematic = true;
     p.addComponent<game::Teleport>();
 
