@@ -257,17 +257,20 @@ void Runtime::destroy(Component& component) {
     componentDestroyQueue_.push_back(&component);
 }
 
+void Runtime::walkTree(SceneObject& o, const std::function<void(SceneObject&)>& fn) {
+    if (o.destroyRequested_)
+        return;
+    fn(o);
+    for (std::size_t i = 0; i < o.children_.size(); ++i)
+        walkTree(*o.children_[i], fn);
+}
+
 void Runtime::forEachObject(const std::function<void(SceneObject&)>& fn) {
-    std::function<void(SceneObject&)> walk = [&](SceneObject& o) {
-        if (o.destroyRequested_)
-            return;
-        fn(o);
-        for (std::size_t i = 0; i < o.children_.size(); ++i)
-            walk(*o.children_[i]);
-    };
-    for (Scene* s : loadedScenes())
+    // No list of scenes and no recursive std::function: finds by name or tag run every frame
+    // (a follow camera looking for its target) and must not allocate.
+    for (Scene* s : {active_.get(), survivors_.get()})
         for (std::size_t i = 0; i < s->roots_.size(); ++i)
-            walk(*s->roots_[i]);
+            walkTree(*s->roots_[i], fn);
 }
 
 SceneObject* Runtime::find(std::string_view name) {

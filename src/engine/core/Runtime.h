@@ -18,12 +18,15 @@
 #include "engine/core/Service.h"
 #include "engine/core/Time.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -99,6 +102,32 @@ public:
     /// Every live object in hierarchy order (active or not), for the dump and finds.
     void forEachObject(const std::function<void(SceneObject&)>& fn);
 
+    // --- components by kind --------------------------------------------------------------
+    /// The enabled components of kind T, in the order they joined. Components that a system
+    /// visits every frame (cameras, lights, renderers, canvases) join in their enabled hook and
+    /// leave in their disabled hook and destructor, so the system reads a list instead of
+    /// walking the scene, and a steady frame allocates nothing.
+    template <class T> const std::vector<T*>& enabledOfKind() { return kind<T>().items; }
+    template <class T> void joinKind(T* component) {
+        auto& items = kind<T>().items;
+        if (std::find(items.begin(), items.end(), component) == items.end()) {
+            items.push_back(component);
+            ++layoutVersion_;
+        }
+    }
+    template <class T> void leaveKind(T* component) {
+        auto& items = kind<T>().items;
+        auto it = std::find(items.begin(), items.end(), component);
+        if (it != items.end()) {
+            items.erase(it);
+            ++layoutVersion_;
+        }
+    }
+    /// Changes whenever a component joins or leaves a kind, or an object changes its parent
+    /// or its place among its siblings: systems that keep an order of their kind re-sort then.
+    std::uint64_t layoutVersion() const { return layoutVersion_; }
+    void hierarchyChanged() { ++layoutVersion_; }
+
     // --- frame ---------------------------------------------------------------------------
     /// Runs one frame of `frameSeconds` (unscaled).
     void step(float frameSeconds);
@@ -172,6 +201,7 @@ private:
         mergeNewServices();
     }
     void forEachActiveComponent(const std::function<void(Component&)>& fn);
+    static void walkTree(SceneObject& object, const std::function<void(SceneObject&)>& fn);
     void activate(SceneObject& object);
     void deactivate(SceneObject& object);
     void enableComponent(Component& c);
@@ -188,6 +218,21 @@ private:
     void runPendingLoads();
     std::unique_ptr<SceneObject> cloneTree(const SceneObject& original, CloneMap& map,
                                            Scene* scene);
+
+    struct KindBase {
+        virtual ~KindBase() = default;
+    };
+    template <class T> struct Kind : KindBase { std::vector<T*> items; };
+    template <class T> Kind<T>& kind() {
+        auto& slot = kinds_[std::type_index(typeid(T))];
+        if (!slot)
+            slot = std::make_unique<Kind<T>>();
+        return static_cast<Kind<T>&>(*slot);
+    }
+
+    // First, so they are freed last: components leave their kinds while being destroyed.
+    std::unordered_map<std::type_index, std::unique_ptr<KindBase>> kinds_;
+    std::uint64_t layoutVersion_ = 0;
 
     Time time_;
     Random random_;

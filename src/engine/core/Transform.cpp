@@ -78,6 +78,7 @@ void Transform::setParent(Transform* newParent, bool keepWorld) {
         return;
     assert(!(newParent && newParent->isChildOf(*this)) &&
            "cannot parent an object under its own child");
+    self.runtime().hierarchyChanged();
     Vector3 worldPos = position();
     Quaternion worldRot = rotation();
     Vector3 worldScale = lossyScale();
@@ -185,6 +186,7 @@ void Transform::setSiblingIndex(int index) {
     list.erase(it);
     index = std::clamp(index, 0, static_cast<int>(list.size()));
     list.insert(list.begin() + index, std::move(owned));
+    owner_->runtime().hierarchyChanged();
 }
 
 bool Transform::isChildOf(const Transform& ancestor) const {

@@ -2,7 +2,6 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/core/Screen.h"
-#include "engine/render/RenderRegistry.h"
 #include "engine/render/Renderer.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -28,21 +27,21 @@ const char* clearName(CameraClearFlags f) {
 } // namespace
 
 Camera::~Camera() {
-    RenderRegistry<Camera>::remove(this);
+    runtime().leaveKind<Camera>(this);
 }
 
 void Camera::onEnable() {
-    RenderRegistry<Camera>::add(this);
+    runtime().joinKind<Camera>(this);
 }
 void Camera::onDisable() {
-    RenderRegistry<Camera>::remove(this);
+    runtime().leaveKind<Camera>(this);
 }
 
 Camera* Camera::main() {
     if (!Runtime::hasCurrent())
         return nullptr;
     Runtime* rt = &Runtime::current();
-    for (Camera* c : RenderRegistry<Camera>::list())
+    for (Camera* c : rt->enabledOfKind<Camera>())
         if (&c->runtime() == rt && c->sceneObject().tag() == "MainCamera")
             return c;
     return nullptr;
@@ -53,7 +52,7 @@ std::vector<Camera*> Camera::allCameras() {
     if (!Runtime::hasCurrent())
         return out;
     Runtime* rt = &Runtime::current();
-    for (Camera* c : RenderRegistry<Camera>::list())
+    for (Camera* c : rt->enabledOfKind<Camera>())
         if (&c->runtime() == rt)
             out.push_back(c);
     return out;

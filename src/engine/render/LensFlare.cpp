@@ -1,8 +1,8 @@
 #include "engine/render/LensFlare.h"
 
+#include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
-#include "engine/render/RenderRegistry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,13 +10,13 @@
 namespace engine {
 
 LensFlare::~LensFlare() {
-    RenderRegistry<LensFlare>::remove(this);
+    runtime().leaveKind<LensFlare>(this);
 }
 void LensFlare::onEnable() {
-    RenderRegistry<LensFlare>::add(this);
+    runtime().joinKind<LensFlare>(this);
 }
 void LensFlare::onDisable() {
-    RenderRegistry<LensFlare>::remove(this);
+    runtime().leaveKind<LensFlare>(this);
 }
 
 void LensFlare::drawFlare(const Camera& camera, ScreenDraw& draw, const TexturePtr& glow) const {

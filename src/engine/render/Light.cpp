@@ -1,18 +1,18 @@
 #include "engine/render/Light.h"
 
+#include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
-#include "engine/render/RenderRegistry.h"
 
 namespace engine {
 
 Light::~Light() {
-    RenderRegistry<Light>::remove(this);
+    runtime().leaveKind<Light>(this);
 }
 void Light::onEnable() {
-    RenderRegistry<Light>::add(this);
+    runtime().joinKind<Light>(this);
 }
 void Light::onDisable() {
-    RenderRegistry<Light>::remove(this);
+    runtime().leaveKind<Light>(this);
 }
 
 Vector3 Light::direction() const {

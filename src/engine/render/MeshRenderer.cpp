@@ -1,18 +1,18 @@
 #include "engine/render/MeshRenderer.h"
 
+#include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
-#include "engine/render/RenderRegistry.h"
 
 namespace engine {
 
 MeshRenderer::~MeshRenderer() {
-    RenderRegistry<MeshRenderer>::remove(this);
+    runtime().leaveKind<MeshRenderer>(this);
 }
 void MeshRenderer::onEnable() {
-    RenderRegistry<MeshRenderer>::add(this);
+    runtime().joinKind<MeshRenderer>(this);
 }
 void MeshRenderer::onDisable() {
-    RenderRegistry<MeshRenderer>::remove(this);
+    runtime().leaveKind<MeshRenderer>(this);
 }
 
 const MaterialPtr& MeshRenderer::material() {

@@ -2,7 +2,6 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
-#include "engine/render/RenderRegistry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,17 +16,17 @@ ParticleSystem::ParticleSystem(const ParticleSystem& o)
       autoPlay(o.autoPlay), randomSeed(o.randomSeed), texture(o.texture) {}
 
 ParticleSystem::~ParticleSystem() {
-    RenderRegistry<ParticleSystem>::remove(this);
+    runtime().leaveKind<ParticleSystem>(this);
 }
 
 void ParticleSystem::onEnable() {
-    RenderRegistry<ParticleSystem>::add(this);
+    runtime().joinKind<ParticleSystem>(this);
     if (autoPlay && !playing_)
         play();
 }
 
 void ParticleSystem::onDisable() {
-    RenderRegistry<ParticleSystem>::remove(this);
+    runtime().leaveKind<ParticleSystem>(this);
 }
 
 void ParticleSystem::onUpdate() {

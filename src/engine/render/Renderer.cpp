@@ -12,7 +12,6 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
-#include "engine/render/RenderRegistry.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TexturePng.h"
 
@@ -134,7 +133,7 @@ void Renderer::removeOverlay(OverlayDrawer& drawer) {
 
 void Renderer::collectCameras() {
     cameras_.clear();
-    for (Camera* c : RenderRegistry<Camera>::list())
+    for (Camera* c : rt_.enabledOfKind<Camera>())
         if (&c->runtime() == &rt_)
             cameras_.push_back(c);
     // Render-texture cameras first (their images may be shown by screen cameras), then by
@@ -203,7 +202,7 @@ void Renderer::drawOverlays() {
             if (!c->targetTexture && c->sceneObject().tag() == "MainCamera")
                 main = c;
         if (main)
-            for (LensFlare* f : RenderRegistry<LensFlare>::list())
+            for (LensFlare* f : rt_.enabledOfKind<LensFlare>())
                 if (&f->runtime() == &rt_)
                     f->drawFlare(*main, *draw, gl_->softDot());
     } else {
@@ -308,7 +307,7 @@ void Renderer::renderCameraGpu(Camera& camera) {
     passCameraPos_ = camera.transform().position();
     passLightDir_ = {0, -1, 0};
     passLightColor_ = Color::black();
-    for (Light* l : RenderRegistry<Light>::list())
+    for (Light* l : rt_.enabledOfKind<Light>())
         if (&l->runtime() == &rt_) {
             passLightDir_ = l->direction().normalized();
             passLightColor_ = l->color * l->intensity;
@@ -347,7 +346,7 @@ void Renderer::collectOpaque(const Camera& camera, const Frustum& frustum) {
     transparent_.clear();
     std::size_t sequence = 0;
     const int mask = camera.cullingMask;
-    for (MeshRenderer* r : RenderRegistry<MeshRenderer>::list()) {
+    for (MeshRenderer* r : rt_.enabledOfKind<MeshRenderer>()) {
         if (&r->runtime() != &rt_ || !r->mesh || !r->sharedMaterial() ||
             !layerVisible(mask, r->layer()))
             continue;
@@ -477,14 +476,14 @@ void Renderer::drawTransparent(const Camera& camera, const Frustum& frustum) {
     GlState& st = gl_->state;
     std::size_t sequence = transparent_.size();
     const int mask = camera.cullingMask;
-    for (SpriteRenderer* s : RenderRegistry<SpriteRenderer>::list()) {
+    for (SpriteRenderer* s : rt_.enabledOfKind<SpriteRenderer>()) {
         if (&s->runtime() != &rt_ || !s->sprite || !s->sprite->texture() ||
             !layerVisible(mask, s->layer()))
             continue;
         const float d = Vector3::distance(s->transform().position(), passCameraPos_);
         transparent_.push_back({1, s, s->sortingOrder, d, sequence++});
     }
-    for (ParticleSystem* p : RenderRegistry<ParticleSystem>::list()) {
+    for (ParticleSystem* p : rt_.enabledOfKind<ParticleSystem>()) {
         if (&p->runtime() != &rt_ || p->particleCount() == 0 ||
             !layerVisible(mask, p->sceneObject().layer()))
             continue;

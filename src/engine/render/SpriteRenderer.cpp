@@ -1,18 +1,18 @@
 #include "engine/render/SpriteRenderer.h"
 
+#include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
-#include "engine/render/RenderRegistry.h"
 
 namespace engine {
 
 SpriteRenderer::~SpriteRenderer() {
-    RenderRegistry<SpriteRenderer>::remove(this);
+    runtime().leaveKind<SpriteRenderer>(this);
 }
 void SpriteRenderer::onEnable() {
-    RenderRegistry<SpriteRenderer>::add(this);
+    runtime().joinKind<SpriteRenderer>(this);
 }
 void SpriteRenderer::onDisable() {
-    RenderRegistry<SpriteRenderer>::remove(this);
+    runtime().leaveKind<SpriteRenderer>(this);
 }
 
 Vector2 SpriteRenderer::size() const {

@@ -32,9 +32,18 @@ void Canvas::describe(FieldList& f) {
     f.add("scaleFactor", scaleFactor);
 }
 
+Canvas::~Canvas() {
+    runtime().leaveKind<Canvas>(this);
+}
+
 void Canvas::onEnable() {
     // A canvas is what brings the event system and the overlay to life.
     runtime().service<UiService>();
+    runtime().joinKind<Canvas>(this);
+}
+
+void Canvas::onDisable() {
+    runtime().leaveKind<Canvas>(this);
 }
 
 bool Canvas::isRootCanvas() const {

@@ -14,8 +14,10 @@ enum class CanvasScaleMode { ConstantPixelSize, ScaleWithScreenSize };
 class Canvas : public Component {
     VQ_COMPONENT(Canvas)
 public:
+    ~Canvas() override;
     void describe(FieldList& f) override;
     void onEnable() override;
+    void onDisable() override;
 
     /// Higher draws on top of lower; equal orders draw in hierarchy order.
     int sortingOrder = 0;

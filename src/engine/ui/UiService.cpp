@@ -74,14 +74,27 @@ void UiService::visit(SceneObject& object, const UiGeometry& parent, float alpha
             visit(*child, g, alpha, blocks, quads, hits);
 }
 
+void UiService::orderCanvases() {
+    // The enabled canvases join and leave the runtime's kind list; their hierarchy order is
+    // looked up again only when a canvas came or went or an object moved in the hierarchy.
+    if (canvasesVersion_ == runtime_.layoutVersion() &&
+        canvases_.size() == runtime_.enabledOfKind<Canvas>().size())
+        return;
+    canvases_ = runtime_.findObjectsOfType<Canvas>();
+    canvasesVersion_ = runtime_.layoutVersion();
+}
+
 void UiService::collect(std::vector<ScreenQuad>* quads, std::vector<HitTarget>* hits) {
-    std::vector<Canvas*> roots;
-    for (Canvas* c : runtime_.findObjectsOfType<Canvas>())
+    orderCanvases();
+    roots_.clear();
+    for (Canvas* c : canvases_)
         if (c->isRootCanvas())
-            roots.push_back(c);
-    std::stable_sort(roots.begin(), roots.end(),
-                     [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-    for (Canvas* c : roots)
+            roots_.push_back(c);
+    // By sorting order, equal orders in hierarchy order (insertion sort: stable, no allocation).
+    for (std::size_t i = 1; i < roots_.size(); ++i)
+        for (std::size_t j = i; j > 0 && roots_[j - 1]->sortingOrder > roots_[j]->sortingOrder; --j)
+            std::swap(roots_[j - 1], roots_[j]);
+    for (Canvas* c : roots_)
         visit(c->sceneObject(), c->rootGeometry(), 1.0f, true, quads, hits);
 }
 

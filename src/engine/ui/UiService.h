@@ -12,12 +12,14 @@
 #include "engine/render/ScreenDraw.h"
 #include "engine/ui/UiGeometry.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace engine {
 
 class Runtime;
 class SceneObject;
+class Canvas;
 class Graphic;
 class Selectable;
 class InputField;
@@ -69,6 +71,7 @@ private:
         bool over;
     };
 
+    void orderCanvases();
     void collect(std::vector<ScreenQuad>* quads, std::vector<HitTarget>* hits);
     void visit(SceneObject& object, const UiGeometry& parent, float alpha, bool blocks,
                std::vector<ScreenQuad>* quads, std::vector<HitTarget>* hits);
@@ -81,6 +84,9 @@ private:
     bool registered_ = false;
     std::vector<HitTarget> hits_;
     std::vector<ScreenQuad> quads_;
+    std::vector<Canvas*> canvases_; // enabled canvases in hierarchy order
+    std::vector<Canvas*> roots_;    // this frame's root canvases, drawing order
+    std::uint64_t canvasesVersion_ = ~std::uint64_t{0};
     std::vector<Press> presses_;
     std::vector<Over> touchOver_;
     bool pointerOver_ = false;

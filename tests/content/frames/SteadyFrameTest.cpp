@@ -1,0 +1,94 @@
+// A steady frame of the real game allocates nothing: the garage with the character standing
+// and the City with the car parked, a whole step() plus a rendered frame, once every buffer
+// has found its size (counted by replacing operator new here). VELQOR_TRACE_ALLOCATIONS=1
+// prints a backtrace of each allocation in the counted frames.
+#include "content/GameContent.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/io/StoredPrefs.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/Font.h"
+#include "game/frame/Settings.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <execinfo.h>
+#include <new>
+#include <string>
+#include <unistd.h>
+
+namespace {
+std::atomic<long> g_allocations{0};
+std::atomic<bool> g_trace{false};
+} // namespace
+
+void* operator new(std::size_t n) {
+    ++g_allocations;
+    if (g_trace.load()) {
+        g_trace = false;
+        void* frames[24];
+        int depth = backtrace(frames, 24);
+        backtrace_symbols_fd(frames, depth, 2);
+        write(2, "----\n", 5);
+        g_trace = true;
+    }
+    if (void* p = std::malloc(n ? n : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+    ++g_allocations;
+    return std::malloc(n ? n : 1);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+using namespace engine;
+
+constexpr float kDt = 1.0f / 60;
+
+struct SteadyFrame : ::testing::TestWithParam<std::tuple<const char*, RenderMode>> {};
+
+TEST_P(SteadyFrame, AllocatesNothing) {
+    auto [scene, mode] = GetParam();
+    StoredPrefs::Scope prefs;
+    Runtime rt;
+    log::setConsoleEnabled(false);
+    const char* assets = std::getenv("VELQOR_ASSETS");
+    ASSERT_NE(assets, nullptr);
+    Font::setAssetsDir(assets);
+    Renderer& renderer = Renderer::create(rt, {mode, 320, 180});
+    content::registerScenes(rt, game::Settings{});
+    ASSERT_TRUE(rt.loadSceneNow(scene));
+    for (int i = 0; i < 240; ++i) { // the start-up fade, settling on the ground
+        rt.step(kDt);
+        renderer.renderFrame();
+    }
+    const long before = g_allocations.load();
+    g_trace = std::getenv("VELQOR_TRACE_ALLOCATIONS") != nullptr;
+    for (int i = 0; i < 10; ++i) {
+        rt.step(kDt);
+        renderer.renderFrame();
+    }
+    g_trace = false;
+    EXPECT_EQ(g_allocations.load() - before, 0) << "allocations in 10 steady frames of " << scene;
+    log::setConsoleEnabled(true);
+}
+
+INSTANTIATE_TEST_SUITE_P(GarageAndCity, SteadyFrame,
+                         ::testing::Combine(::testing::Values("Garage", "City"),
+                                            ::testing::Values(RenderMode::Null,
+                                                              RenderMode::Headless)));
+
+} // namespace
