@@ -126,8 +126,9 @@ void addOptionsPanel(Scene& scene, SceneObject& canvas, SceneObject& music) {
         };
     };
 
+    // Below the strip the top banner takes in the maps (50 units of the 720 high canvas).
     Button& open = ui::button(canvas, "OptionsButton", "OPTIONS",
-                              {.anchor = {0, 1}, .position = {100, -50}, .size = {170, 64}});
+                              {.anchor = {0, 1}, .position = {100, -95}, .size = {170, 64}});
     withClick(open, call(&game::Options::Options_Button));
 
     SceneObject& panel =
