@@ -57,12 +57,18 @@ struct Listener : b2ContactListener {
     }
 };
 
+// Every contact of a step has begun by the time any is told, and a destroy takes effect at
+// the end of the frame: an object destroyed by an earlier contact's hook still hears its own.
+bool hears(const Component& c) {
+    return c.isActiveAndEnabled() || (c.enabled() && !c.destroyed() && c.sceneObject().destroyed());
+}
+
 void sendTo(SceneObject& target, Collider2D& other) {
     std::vector<Ref<Component>> list;
     for (auto& c : target.components())
         list.emplace_back(c.get());
     for (auto& ref : list)
-        if (Component* c = ref.get(); c && c->isActiveAndEnabled() && other.liveness()->alive)
+        if (Component* c = ref.get(); c && hears(*c) && other.liveness()->alive)
             c->onContact2DBegin(other);
 }
 

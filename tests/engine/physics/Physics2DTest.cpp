@@ -24,7 +24,34 @@ struct Tagger : Component {
     void onContact2DBegin(Collider2D& other) override { tag = other.tag(); }
 };
 
+// On a contact, counts it and destroys every object named "Piece" (a game-over clearing).
+struct Clearer : Component {
+    VQ_COMPONENT(Clearer)
+    static inline int heard = 0;
+    void onContact2DBegin(Collider2D&) override {
+        ++heard;
+        for (SceneObject* o = runtime().find("Piece"); o; o = runtime().find("Piece"))
+            runtime().destroy(*o);
+    }
+};
+
 } // namespace
+
+TEST(Physics2D, AContactOfTheSameStepReachesAnObjectAnEarlierOneDestroyed) {
+    Runtime rt;
+    for (float x : {-3.0f, 3.0f}) {
+        box2D(rt, "Car", {x, 0}, {1, 1}).setTag("CAR");
+        SceneObject& piece = box2D(rt, "Piece", {x, 0.5f}, {1, 1});
+        piece.addComponent<Rigidbody2D>().bodyType = Rigidbody2D::Kinematic;
+        piece.addComponent<Clearer>();
+    }
+    Clearer::heard = 0;
+    rt.step(1.0f / 60);
+    EXPECT_EQ(Clearer::heard, 2) << "both pieces began touching in the one step";
+    EXPECT_EQ(rt.find("Piece"), nullptr);
+    rt.step(1.0f / 60);
+    EXPECT_EQ(Clearer::heard, 2) << "and nothing is heard once they are gone";
+}
 
 TEST(Physics2D, FallingBoxTouchesTaggedBoxOnce) {
     Runtime rt;
