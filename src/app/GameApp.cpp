@@ -18,6 +18,7 @@
 #include "engine/net/WebService.h"
 #include "engine/platform/App.h"
 #include "engine/platform/Browser.h"
+#include "engine/platform/LocalClock.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Font.h"
@@ -89,6 +90,8 @@ bool GameApp::setUp() {
     engine::log::setDebugEnabled(options_.logLevel == "debug");
     runtime_ = std::make_unique<engine::Runtime>();
     runtime_->random().seed(options_.seed);
+    if (auto start = engine::LocalClock::parse(options_.clock))
+        runtime_->service<engine::LocalClock>().startAt(*start);
     openScreen();
     installServices();
     content::registerScenes(*runtime_, *settings);

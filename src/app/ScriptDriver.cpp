@@ -317,18 +317,68 @@ void ScriptDriver::stepFrames(int n) {
     }
 }
 
-SceneObject* ScriptDriver::resolve(const std::string& ref) const {
-    if (ref.rfind("tag:", 0) == 0)
-        return rt_.findWithTag(ref.substr(4));
-    if (ref.find('/') != std::string::npos)
-        return rt_.findPath(ref);
-    if (SceneObject* root = rt_.findPath(ref))
-        return root;
-    return rt_.findAnyByName(ref);
+namespace {
+
+/// The path's names, last first, match the object and its parents upwards.
+bool pathEndsWith(const SceneObject& o, const std::vector<std::string_view>& namesLastFirst) {
+    const SceneObject* at = &o;
+    for (std::string_view name : namesLastFirst) {
+        if (!at || at->name() != name)
+            return false;
+        at = at->parent();
+    }
+    return true;
 }
 
-SceneObject* ScriptDriver::require(const std::string& ref, std::string& error) const {
-    SceneObject* o = resolve(ref);
+std::vector<std::string_view> namesLastFirst(std::string_view path) {
+    std::vector<std::string_view> names;
+    while (!path.empty()) {
+        std::size_t slash = path.rfind('/');
+        std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+        if (!name.empty())
+            names.push_back(name);
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(0, slash);
+    }
+    return names;
+}
+
+} // namespace
+
+SceneObject* ScriptDriver::resolve(const std::string& ref, const Wanted& wanted) const {
+    if (ref.rfind("tag:", 0) == 0)
+        return rt_.findWithTag(ref.substr(4));
+    // A path from a scene root, unless a command wants another object that fits the ref.
+    SceneObject* fromRoot = rt_.findPath(ref);
+    if (fromRoot && (!wanted || wanted(*fromRoot)))
+        return fromRoot;
+    std::vector<std::string_view> names = namesLastFirst(ref);
+    if (names.empty())
+        return nullptr;
+    SceneObject* first = nullptr;
+    SceneObject* firstWanted = nullptr;
+    SceneObject* firstWantedActive = nullptr;
+    rt_.forEachObject([&](SceneObject& o) {
+        if (firstWantedActive || !pathEndsWith(o, names))
+            return;
+        if (!first)
+            first = &o;
+        if (wanted && wanted(o)) {
+            if (!firstWanted)
+                firstWanted = &o;
+            if (o.activeInHierarchy())
+                firstWantedActive = &o;
+        }
+    });
+    if (firstWantedActive)
+        return firstWantedActive;
+    if (firstWanted)
+        return firstWanted;
+    return fromRoot ? fromRoot : first;
+}
+
+SceneObject* ScriptDriver::require(const std::string& ref, std::string& error,
+                                   const Wanted& wanted) const {
+    SceneObject* o = resolve(ref, wanted);
     if (!o)
         error = "no object '" + ref + "'";
     return o;

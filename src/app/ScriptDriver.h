@@ -14,8 +14,12 @@
 //   HOW:down|up      one of these words         at       this word itself (lower case)
 //   VALUE...         the rest of the line       [TOL:float]  may be left out (at the end)
 //
-// OBJ is a slash path from a scene root, `tag:TAG` (the first active object with that tag), or
-// else the first object of that name in the loaded scenes (active or not, hierarchy order).
+// OBJ is `tag:TAG` (the first active object with that tag), a slash path from a scene root,
+// the end of a path ("PhotoButton1/Delete": the first object whose path ends with those
+// names), or else the first object of that name in the loaded scenes (active or not,
+// hierarchy order). Commands that want a certain kind of object (click wants a control)
+// pass a test: among the objects the name or path end fits, the first one that passes it is
+// taken, an active one before a hidden one.
 // Each part of the game adds its own commands in its own file under app/commands/.
 #pragma once
 
@@ -98,10 +102,13 @@ public:
     float frameSeconds() const { return frameSeconds_; }
     void stepFrames(int n);
 
+    /// Which objects a command would rather have (see above).
+    using Wanted = std::function<bool(const engine::SceneObject&)>;
     /// Resolves OBJ as described above; nullptr when nothing matches.
-    engine::SceneObject* resolve(const std::string& ref) const;
+    engine::SceneObject* resolve(const std::string& ref, const Wanted& wanted = {}) const;
     /// Resolves OBJ or returns an error text naming it.
-    engine::SceneObject* require(const std::string& ref, std::string& error) const;
+    engine::SceneObject* require(const std::string& ref, std::string& error,
+                                 const Wanted& wanted = {}) const;
 
     /// Finds "Class.field" on the object's component of that class (or the class's
     /// class-wide fields); the listing lives in `holder`. Returns an error text or "".

@@ -3,6 +3,7 @@
 #include "app/GameApp.h"
 #include "app/GameCommands.h"
 #include "app/PrefsCommand.h"
+#include "engine/platform/LocalClock.h"
 
 #include <CLI/CLI.hpp>
 
@@ -46,6 +47,14 @@ int main(int argc, char** argv) {
     bool listCommands = false;
     cli.add_flag("--list-commands", listCommands, "Print the script commands and exit");
     cli.add_option("--size", size, "Screen size WxH in pixels (default 1280x720)");
+    cli.add_option("--clock", o.clock,
+                   "Start the local clock at \"YYYY-MM-DD HH:MM:SS\"; it runs with game time")
+        ->check(CLI::Validator(
+            [](std::string& text) {
+                return engine::LocalClock::parse(text) ? std::string()
+                                                       : "expected \"YYYY-MM-DD HH:MM:SS\"";
+            },
+            "\"YYYY-MM-DD HH:MM:SS\""));
     cli.add_option("--ads", o.ads, "Ad service: simulated or scripted")
         ->check(CLI::IsMember({"simulated", "scripted"}));
     cli.add_option("--log-level", o.logLevel, "Log level: info or debug (per-frame lines)")

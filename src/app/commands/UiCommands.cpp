@@ -37,7 +37,10 @@ void addUiCommands(ScriptDriver& d) {
                  [&d, &rt](const ScriptArgs& a) {
                      const std::string& ref = a.text("OBJ");
                      std::string err;
-                     SceneObject* o = d.require(ref, err);
+                     // The phone's buttons share their names with its screens ("Camera").
+                     SceneObject* o = d.require(ref, err, [](const SceneObject& c) {
+                         return c.getComponent<Selectable>() != nullptr;
+                     });
                      if (!o)
                          return err;
                      auto* s = o->getComponent<Selectable>();
