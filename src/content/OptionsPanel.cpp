@@ -185,7 +185,7 @@ void addOptionsPanel(Scene& scene, SceneObject& canvas, SceneObject& music) {
 }
 
 SceneObject& addMainMusic(Scene& scene) {
-    SceneObject& o = scene.create("MainMusic");
+    SceneObject& o = scene.create("AudioSource"); // also the phone's music output
     auto& source = o.addComponent<AudioSource>();
     source.setClip(soundResources(scene.runtime()).load<AudioClip>(musicPath(0)));
     source.setLoop(true);

@@ -344,17 +344,6 @@ struct Builder {
     }
 };
 
-/// The music output: one object for the whole run, made by the first scene that needs it.
-void addMusicOutput(Scene& scene) {
-    Runtime& rt = scene.runtime();
-    if (rt.findAnyByName("AudioSource"))
-        return;
-    SceneObject& o = scene.create("AudioSource");
-    AudioSource& source = o.addComponent<AudioSource>();
-    source.setAutoPlay(false);
-    rt.keepAcrossLoads(o);
-}
-
 std::shared_ptr<AudioClip> musicTrack(Runtime& rt, int index) {
     Resources& res = rt.resources();
     if (!res.has(musicPath(index)))
@@ -366,7 +355,6 @@ std::shared_ptr<AudioClip> musicTrack(Runtime& rt, int index) {
 
 PhoneParts buildPhone(Scene& scene, SceneObject& sceneCamera) {
     Runtime& rt = scene.runtime();
-    addMusicOutput(scene);
 
     SceneObject& system = addCanvas(scene, "PhonoSystem", 20);
     Image& body = ui::image(

@@ -50,7 +50,13 @@ void Phone::StartingValuesMusic() {
     currentTrack(); // an index outside the list is brought back before anything uses it
     if (!playedJustOne) {
         ChangeSongName();
-        PlayMusic();
+        // The game's music may already play this track from an earlier scene: the first
+        // phone then leaves it playing instead of toggling it off.
+        engine::AudioSource* source = audioSource.get();
+        if (source && source->isPlaying() && source->clip() == currentTrack())
+            showFace(playPauseButton, isPauseSprite);
+        else
+            PlayMusic();
         playedJustOne = true;
     }
 }
