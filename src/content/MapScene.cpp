@@ -10,6 +10,7 @@
 #include "content/ads/GarageAds.h"
 #include "content/cars/CarFactory.h"
 #include "content/phone/PhoneContent.h"
+#include "content/worlds/Ambience.h"
 #include "content/worlds/Worlds.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/Camera.h"
@@ -57,6 +58,7 @@ void buildMapScene(Scene& s, MapKind kind) {
     SceneObject& flare = s.create("SunFlare");
     flare.transform().setPosition(places.sunPosition);
     flare.addComponent<LensFlare>().brightness = 0.6f;
+    addAmbience(s, kind, places, camObj);
 
     SceneObject& spawnObj = s.create("CarSpawn");
     spawnObj.transform().setPosition(places.spawnPosition);

@@ -183,14 +183,14 @@ WorldPlaces buildCityWorld(Scene& scene) {
         for (float x = -177; x <= 185; x += 30)
             for (float s : {-1.0f, 1.0f})
                 if (clearOf(x, kRoadX))
-                    props::streetLamp(props, {x, 0, z + s * (kRoadWidth * 0.5f + 1.2f)},
-                                      s > 0 ? 180.0f : 0.0f);
+                    places.streetLampHeads.push_back(props::streetLamp(
+                        props, {x, 0, z + s * (kRoadWidth * 0.5f + 1.2f)}, s > 0 ? 180.0f : 0.0f));
     for (float x : kRoadX)
         for (float z = -170; z <= 100; z += 30)
             for (float s : {-1.0f, 1.0f})
                 if (clearOf(z, kRoadZ))
-                    props::streetLamp(props, {x + s * (kRoadWidth * 0.5f + 1.2f), 0, z},
-                                      s > 0 ? 270.0f : 90.0f);
+                    places.streetLampHeads.push_back(props::streetLamp(
+                        props, {x + s * (kRoadWidth * 0.5f + 1.2f), 0, z}, s > 0 ? 270.0f : 90.0f));
 
     // The park: a lawn, paths crossing it, trees, benches and a fountain.
     {

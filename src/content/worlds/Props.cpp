@@ -99,13 +99,14 @@ void cactus(MeshBuilder& b, Vector3 base, float height, unsigned seed) {
     }
 }
 
-void streetLamp(MeshBuilder& b, Vector3 base, float yawDeg) {
+Vector3 streetLamp(MeshBuilder& b, Vector3 base, float yawDeg) {
     const Color pole{0.25f, 0.27f, 0.3f, 1};
     b.cone(base, 0.12f, 0.08f, 6.0f, 6, pole);
     b.box(base + Vector3{0, 6.0f, 0} + along(yawDeg, 0.7f), {0.12f, 0.12f, 1.5f},
           Quaternion::euler(0, yawDeg, 0), pole);
-    b.box(base + Vector3{0, 5.85f, 0} + along(yawDeg, 1.4f), {0.5f, 0.18f, 0.7f},
-          Quaternion::euler(0, yawDeg, 0), Color(1.0f, 0.95f, 0.7f, 1));
+    const Vector3 head = base + Vector3{0, 5.85f, 0} + along(yawDeg, 1.4f);
+    b.box(head, {0.5f, 0.18f, 0.7f}, Quaternion::euler(0, yawDeg, 0), Color(1.0f, 0.95f, 0.7f, 1));
+    return head - Vector3{0, 0.1f, 0};
 }
 
 void bench(MeshBuilder& b, Vector3 base, float yawDeg) {

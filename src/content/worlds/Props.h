@@ -18,8 +18,9 @@ void palm(MeshBuilder& leaves, MeshBuilder& trunks, engine::Vector3 base, float 
           float yawDeg);
 /// A saguaro-like cactus with one or two arms.
 void cactus(MeshBuilder& b, engine::Vector3 base, float height, unsigned seed);
-/// A street lamp: pole, arm and a glowing head pointing along `yawDeg`.
-void streetLamp(MeshBuilder& b, engine::Vector3 base, float yawDeg);
+/// A street lamp: pole, arm and a glowing head pointing along `yawDeg`. Returns the centre of
+/// the head's glowing underside.
+engine::Vector3 streetLamp(MeshBuilder& b, engine::Vector3 base, float yawDeg);
 /// A park bench facing along `yawDeg`.
 void bench(MeshBuilder& b, engine::Vector3 base, float yawDeg);
 

@@ -39,6 +39,8 @@ struct WorldPlaces {
     engine::Vector3 sunPosition;
     /// Perches for ambient birds (on roofs, rocks or tree tops), in world space.
     std::vector<engine::Vector3> birdPerches;
+    /// The glowing heads of the street lamps, in world space (where lens flares go).
+    std::vector<engine::Vector3> streetLampHeads;
 };
 
 WorldPlaces buildCityWorld(engine::Scene& scene);
