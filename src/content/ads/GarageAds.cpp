@@ -13,7 +13,6 @@
 #include "game/frame/Settings.h"
 #include "game/paint/PaintCar.h"
 
-#include <array>
 #include <string_view>
 
 namespace content {
@@ -152,12 +151,12 @@ void hideWith(SceneObject& canvas, SceneObject& target, std::initializer_list<co
             rule.panels.emplace_back(p);
 }
 
+/// The start button asks for an interstitial too (the map buttons and the workshop's save
+/// button ask where they are built).
 void bindInterstitials(SceneObject& canvas, game::Admob_Button& ads) {
-    constexpr std::array<std::string_view, 6> kNames{"Start",  "Save",   "City",
-                                                     "Forest", "Desert", "SnowyMountains"};
     Ref<game::Admob_Button> ref(ads);
-    for (Button* b : canvas.getComponentsInChildren<Button>(true))
-        if (std::find(kNames.begin(), kNames.end(), b->sceneObject().name()) != kNames.end())
+    if (SceneObject* start = findUnder(canvas, "Start"))
+        if (auto* b = start->getComponent<Button>())
             b->addListener([ref](Button& pressed) {
                 if (auto* a = ref.get())
                     a->ShowInterstitial(pressed);
@@ -182,7 +181,7 @@ void buildGarageAds(Scene& s, SceneObject& canvas) {
     Ref<game::Admob_Button> adsRef(ads);
     bindInterstitials(canvas, ads);
 
-    // The rewarded video for paint: the top-right button and the reward panel's offer.
+    // The rewarded video for paint (the reward panel's offer calls it too).
     Button& reward =
         colouredButton(canvas, "RewardButton", "+1 PAINT",
                        {.anchor = {1, 1}, .position = {-85, -50}, .size = {150, 64}}, kAccent);
@@ -191,9 +190,6 @@ void buildGarageAds(Scene& s, SceneObject& canvas) {
             a->ShowRewardedVideo();
     };
     reward.addListener(watch);
-    if (SceneObject* offer = findUnder(canvas, "WatchVideo"))
-        if (auto* b = offer->getComponent<Button>())
-            b->addListener(watch);
     hideWith(canvas, reward.sceneObject(), {"CarPaint"});
 
     // The promotion corner: more games, and the studio's latest game.

@@ -5,8 +5,8 @@
 // the "GamesPanel" (closed by "CloseGamesPanel"; inside, the label "NoInternet" and the
 // parents "OyunlarimPanel" and "LoadingButtonsPanel"), and the last-game promotion
 // "ReklamImage" with its button "ReklamButton" (both hidden with the map list and while
-// painting). The buttons "Start", "Save" and the four map buttons also ask for an
-// interstitial. Maps: "AdsManager" with the banner.
+// painting). The button "Start" also asks for an interstitial, as "Save" and the four map
+// buttons do where they are built. Maps: "AdsManager" with the banner.
 #pragma once
 
 namespace engine {
