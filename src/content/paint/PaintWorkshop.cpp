@@ -28,6 +28,12 @@ const Color kDark = Color::rgba8(40, 44, 56, 235);
 const Color kAccent = Color::rgba8(255, 196, 40, 235);
 /// Far below the hall floor, out of every garage camera's way.
 const Vector3 kCanvasPlace{0, -200, 0};
+/// New stamps until they are drawn into the image, and the cursor, which no camera draws.
+constexpr int kPaintFreshLayer = kPaintCanvasLayer + 1;
+constexpr int kPaintCursorLayer = kPaintCanvasLayer + 2;
+/// Every layer of the canvas: no garage camera draws them.
+constexpr int kPaintLayers =
+    (1 << kPaintCanvasLayer) | (1 << kPaintFreshLayer) | (1 << kPaintCursorLayer);
 
 void onLayer(SceneObject& o) {
     o.setLayer(kPaintCanvasLayer);
@@ -38,7 +44,7 @@ SceneObject& stampTemplate(Runtime& rt, const char* path, const char* name) {
     if (SceneObject* t = rt.resources().loadTemplate(path))
         return *t;
     SceneObject& t = rt.createTemplate(name);
-    onLayer(t);
+    t.setLayer(kPaintFreshLayer);
     t.addComponent<SpriteRenderer>();
     rt.resources().addTemplate(path, t);
     return t;
@@ -73,7 +79,7 @@ CanvasRig buildCanvas(Scene& s, SpritePtr cursorSprite) {
     cam.cullingMask = 1 << kPaintCanvasLayer;
     cam.backgroundColor = Color::white();
     cam.targetTexture = rig.image;
-    cam.setEnabled(false); // the painter turns it on while the workshop is open
+    cam.setEnabled(false); // the painter draws the image itself, only what changed
     rig.camera = &cam;
 
     rig.baseMaterial = std::make_shared<Material>("Unlit/Texture", Color::white(), "PaintBase");
@@ -86,8 +92,10 @@ CanvasRig buildCanvas(Scene& s, SpritePtr cursorSprite) {
     onLayer(container);
     rig.container = &container;
 
+    // The cursor is on a layer no camera draws: drawn into the image it would end up in the
+    // paint, since the image is only ever drawn over.
     SceneObject& cursor = root.createChild("BrushCursor");
-    onLayer(cursor);
+    cursor.setLayer(kPaintCursorLayer);
     auto& sr = cursor.addComponent<SpriteRenderer>();
     sr.sprite = std::move(cursorSprite);
     sr.sortingOrder = 1 << 24; // over every stamp
@@ -106,7 +114,7 @@ SceneObject& buildOrbitCamera(Scene& s, Color background) {
     Camera& cam = camObj.addComponent<Camera>();
     cam.fieldOfView = 50;
     cam.backgroundColor = background;
-    cam.cullingMask = ~(1 << kPaintCanvasLayer);
+    cam.cullingMask = ~kPaintLayers;
     auto& orbit = pivot.addComponent<game::ModelViewControls>();
     orbit.minDistance = 3.8f;
     orbit.maxDistance = 8.0f;
@@ -262,7 +270,7 @@ PaintWorkshop buildPaintWorkshop(Scene& s, SceneObject& canvas, Ref<game::Menu> 
 
     Camera* garageCam = mainCamera.getComponent<Camera>();
     if (garageCam)
-        garageCam->cullingMask &= ~(1 << kPaintCanvasLayer);
+        garageCam->cullingMask &= ~kPaintLayers;
     SceneObject& pivot =
         buildOrbitCamera(s, garageCam ? garageCam->backgroundColor : Color::rgba8(60, 64, 72));
     auto brushes = paintBrushes(res);
@@ -287,6 +295,8 @@ PaintWorkshop buildPaintWorkshop(Scene& s, SceneObject& canvas, Ref<game::Menu> 
     painter.canvasTexture = rig.image;
     painter.baseMaterial = rig.baseMaterial;
     painter.maxOneClickTime = 0.06f;
+    painter.canvasLayer = kPaintCanvasLayer;
+    painter.freshStampLayer = kPaintFreshLayer;
     painter.brushEntity = &stampTemplate(rt, TexturePainter::kBrushEntityPath, "BrushEntity");
     painter.decalEntity = &stampTemplate(rt, TexturePainter::kDecalEntityPath, "DecalEntity");
 

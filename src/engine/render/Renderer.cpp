@@ -503,16 +503,31 @@ void Renderer::drawTransparent(const Camera& camera, const Frustum& frustum) {
     });
     st.setBlend(true);
     st.setDepth(true, false);
-    for (const DrawItem& item : transparent_) {
+    for (std::size_t i = 0; i < transparent_.size(); ++i) {
+        const DrawItem& item = transparent_[i];
+        if (item.kind == 1) {
+            // Neighbouring sprites of one texture (a canvas of paint stamps) are one draw.
+            std::size_t end = i + 1;
+            const Texture* tex = static_cast<SpriteRenderer*>(item.object)->sprite->texture().get();
+            while (
+                end < transparent_.size() && transparent_[end].kind == 1 &&
+                static_cast<SpriteRenderer*>(transparent_[end].object)->sprite->texture().get() ==
+                    tex)
+                ++end;
+            st.setCull(false);
+            if (end - i == 1)
+                drawSpriteItem(*static_cast<SpriteRenderer*>(item.object));
+            else
+                drawSpriteRun(i, end);
+            i = end - 1;
+            continue;
+        }
         if (item.kind == 0) {
             st.setCull(true);
             auto& r = *static_cast<MeshRenderer*>(item.object);
             const Material& m = *r.sharedMaterial();
             drawMeshItem({&r, &m, r.transform().localToWorldMatrix().m, r.queue, shaderKindOf(m), 0,
                           r.mesh->gpuIndexCount, false, item.distance, item.sequence});
-        } else if (item.kind == 1) {
-            st.setCull(false);
-            drawSpriteItem(*static_cast<SpriteRenderer*>(item.object));
         } else {
             st.setCull(false);
             drawParticles(*static_cast<ParticleSystem*>(item.object), camera);
@@ -604,6 +619,50 @@ void Renderer::drawSpriteItem(SpriteRenderer& s) {
     gl_->state.bindTexture(0, gl_->texture(tex), gl_->sampler(tex, false));
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(gl_->unitQuad().gpuIndexCount),
                    GL_UNSIGNED_INT, nullptr);
+    ++stats_.drawCalls;
+}
+
+void Renderer::drawSpriteRun(std::size_t first, std::size_t end) {
+    const Sprite& head = *static_cast<SpriteRenderer*>(transparent_[first].object)->sprite;
+    Texture* tex = head.texture().get();
+    if (tex->width() <= 0 || tex->height() <= 0)
+        return;
+    const float tw = static_cast<float>(tex->width()), th = static_cast<float>(tex->height());
+    batchVertices_.clear();
+    batchIndices_.clear();
+    for (std::size_t i = first; i < end; ++i) {
+        const SpriteRenderer& s = *static_cast<SpriteRenderer*>(transparent_[i].object);
+        const Sprite& sprite = *s.sprite;
+        const Vector2 size = s.size();
+        const Vector2 pivot = sprite.pivot();
+        glm::mat4 model = s.transform().localToWorldMatrix().m;
+        model = glm::scale(model, glm::vec3(s.flipX ? -1.0f : 1.0f, s.flipY ? -1.0f : 1.0f, 1.0f));
+        model = glm::translate(model, glm::vec3(-pivot.x * size.x, -pivot.y * size.y, 0));
+        model = glm::scale(model, glm::vec3(size.x, size.y, 1));
+        const Rect r = sprite.rect();
+        const std::uint8_t cr = byteOf(s.color.r), cg = byteOf(s.color.g), cb = byteOf(s.color.b),
+                           ca = byteOf(s.color.a);
+        const auto base = static_cast<std::uint32_t>(batchVertices_.size());
+        constexpr float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        for (const auto& c : corners) {
+            const glm::vec4 w = model * glm::vec4(c[0], c[1], 0, 1);
+            batchVertices_.push_back({w.x, w.y, w.z, 0, 0, -1, (r.x + c[0] * r.width) / tw,
+                                      (r.y + c[1] * r.height) / th, cr, cg, cb, ca});
+        }
+        for (std::uint32_t k : {0u, 3u, 2u, 0u, 2u, 1u})
+            batchIndices_.push_back(base + k);
+    }
+    MeshProgram& p = useMeshProgram(static_cast<int>(ShaderKind::UnlitTexture));
+    const glm::mat4 identity(1.0f);
+    const glm::mat3 normal(1.0f);
+    glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(identity));
+    glUniformMatrix3fv(p.normalMat, 1, GL_FALSE, glm::value_ptr(normal));
+    glUniform4f(p.color, 1, 1, 1, 1);
+    glUniform4f(p.uvTransform, 1, 1, 0, 0);
+    gl_->state.bindTexture(0, gl_->texture(tex), gl_->sampler(tex, false));
+    gl_->streamWorld(batchVertices_, batchIndices_);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batchIndices_.size()), GL_UNSIGNED_INT,
+                   nullptr);
     ++stats_.drawCalls;
 }
 

@@ -163,6 +163,8 @@ private:
     MeshProgram& useMeshProgram(int kind);
     void drawMeshItem(const OpaqueItem& item);
     void drawSpriteItem(SpriteRenderer& s);
+    /// Sprites first..end-1 of the blended list, all of one texture, in one draw.
+    void drawSpriteRun(std::size_t first, std::size_t end);
     void drawParticles(ParticleSystem& p, const Camera& camera);
 
     Runtime& rt_;

@@ -42,14 +42,40 @@ SpriteRenderer* spriteOf(Ref<SceneObject>& o) {
 // --- per-frame step ---------------------------------------------------------------------
 
 void TexturePainter::onEnable() {
-    // The canvas is only drawn while the workshop is open.
-    if (Camera* cam = canvasCam.get())
-        cam->setEnabled(true);
+    canvasDirty_ = true; // the image may hold another car's paint
 }
 
-void TexturePainter::onDisable() {
-    if (Camera* cam = canvasCam.get())
-        cam->setEnabled(false);
+void TexturePainter::drawCanvas() {
+    Camera* cam = canvasCam.get();
+    if (!cam || !canvasTexture)
+        return;
+    const Texture* base = baseMaterial ? baseMaterial->mainTexture().get() : nullptr;
+    if (base != drawnBase_ || (base && base->version() != drawnBaseVersion_))
+        canvasDirty_ = true;
+    // The stamps not drawn yet are always the newest ones.
+    std::size_t firstFresh = brushList.size();
+    while (firstFresh > 0) {
+        SceneObject* s = brushList[firstFresh - 1].get();
+        if (!s || s->layer() != freshStampLayer)
+            break;
+        --firstFresh;
+    }
+    if (!canvasDirty_ && firstFresh == brushList.size())
+        return;
+    if (canvasDirty_) {
+        cam->clearFlags = CameraClearFlags::SolidColor;
+        cam->cullingMask = (1 << canvasLayer) | (1 << freshStampLayer);
+    } else {
+        cam->clearFlags = CameraClearFlags::Nothing;
+        cam->cullingMask = 1 << freshStampLayer;
+    }
+    cam->render();
+    for (std::size_t i = firstFresh; i < brushList.size(); ++i)
+        if (SceneObject* s = brushList[i].get())
+            s->setLayer(canvasLayer);
+    canvasDirty_ = false;
+    drawnBase_ = base;
+    drawnBaseVersion_ = base ? base->version() : 0;
 }
 
 void TexturePainter::onUpdate() {
@@ -145,6 +171,7 @@ void TexturePainter::DoAction() {
         SceneObject* container = brushContainer.get();
         if (templ && container) {
             SceneObject& stamp = rt.instantiate(*templ, &container->transform());
+            stamp.setLayer(freshStampLayer);
             if (auto* sprite = stamp.getComponent<SpriteRenderer>()) {
                 if (!decal)
                     sprite->color = brushColor;
@@ -190,21 +217,14 @@ void TexturePainter::FollowBrush() {
 
 void TexturePainter::LoadTexture() {
     brushCounter = 0;
-    RenderTexture* target = canvasTexture.get();
-    if (target) {
-        // Draw the canvas now, without the cursor, so the image holds every stamp made so far
-        // and nothing that is not paint.
-        SceneObject* cursor = brushCursor.get();
-        const bool cursorShown = cursor && cursor->activeSelf();
-        if (cursorShown)
-            cursor->setActive(false);
-        if (Camera* cam = canvasCam.get())
-            cam->render();
-        if (cursorShown)
-            cursor->setActive(true);
+    if (RenderTexture* target = canvasTexture.get()) {
+        drawCanvas(); // every stamp made so far is in the image
         auto baked = std::make_shared<Texture>(target->width(), target->height(),
                                                TextureFormat::RGB24, target->name());
         target->readPixels(*baked);
+        // The image already shows the baked texture: nothing to draw again.
+        drawnBase_ = baked.get();
+        drawnBaseVersion_ = baked->version();
         if (baseMaterial)
             baseMaterial->setMainTexture(std::move(baked));
     }
@@ -278,6 +298,7 @@ void TexturePainter::RemoveLastBrushes() {
     }
     brushSayisi = first;
     silmeAraligi.resize(silmeAraligi.size() - 2);
+    canvasDirty_ = true;
 }
 
 void TexturePainter::AllRemoveBrushes() {
@@ -288,6 +309,7 @@ void TexturePainter::AllRemoveBrushes() {
     brushSayisi = 0;
     brushList.clear();
     silmeAraligi.clear();
+    canvasDirty_ = true;
 }
 
 // --- brush settings ---------------------------------------------------------------------

@@ -2,11 +2,12 @@
 // apart from the world. The canvas (a base square showing the car's texture, the stamp
 // container at its centre) is seen whole by an orthographic canvas camera that draws into
 // a render texture, and the car body shows that render texture while painting, so every
-// stamp is on the car at once. Stamps are scene objects cloned from two resource templates
-// (a brush tinted with the picker colour, or a decal in its own colours). After 750 painting
-// steps, and on every save, the canvas is baked: its image is read back into a texture that
-// becomes the base, and the stamps are destroyed. A save also copies the image into the
-// car's own texture and writes it as a PNG named after that texture.
+// stamp is on the car at once. The painter draws that image itself, once a frame and only
+// what changed, so a canvas of hundreds of stamps costs no more a frame than one. Stamps are scene
+// objects cloned from two resource templates (a brush tinted with the picker colour, or a decal in
+// its own colours). After 750 painting steps, and on every save, the canvas is baked: its image is
+// read back into a texture that becomes the base, and the stamps are destroyed. A save also copies
+// the image into the car's own texture and writes it as a PNG named after that texture.
 //
 // Texture coordinate (u, v) of the body lands at (u - s, v - s, 0) in the container, with s
 // the canvas camera's orthographic size: with s = 0.5 the square spans the whole texture.
@@ -20,6 +21,7 @@
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Sprite.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -67,6 +69,11 @@ public:
     engine::Ref<engine::SceneObject> decalEntity;
     engine::Ref<engine::ColourPickerWidget> colorPicker;
     static inline bool isUseableCameraOrbit = true;
+    /// Layers of the canvas: a new stamp is on `freshStampLayer` until it has been drawn into
+    /// the image, then on `canvasLayer` with the base square. Each frame draws only the new
+    /// stamps over the image; an undo or a new base image redraws it whole.
+    int canvasLayer = 8;
+    int freshStampLayer = 9;
 
     /// Casts the touch ray; on a hit of the chosen car body writes the canvas position of
     /// the spot into `uvWorldPosition`, else leaves it unchanged.
@@ -107,14 +114,21 @@ public:
     /// under the texture's name. False (logged, flag untouched) when the write failed.
     static bool writeSavedFile(const engine::Texture& texture, const engine::Texture& image);
 
+    /// Brings the canvas image up to date with what changed since it was last drawn.
+    void drawCanvas();
+
     void onEnable() override;
-    void onDisable() override;
     void onUpdate() override;
+    void onAfterUpdate() override { drawCanvas(); }
     void describe(engine::FieldList& f) override;
     static void describeClass(engine::FieldList& f);
 
 private:
     void setCursorRotation();
+
+    bool canvasDirty_ = true; // the image must be drawn whole
+    const engine::Texture* drawnBase_ = nullptr;
+    std::uint64_t drawnBaseVersion_ = 0;
 };
 
 } // namespace game
