@@ -5,6 +5,9 @@
 
 #include "content/worlds/Worlds.h"
 
+#include <string>
+#include <vector>
+
 namespace engine {
 class Scene;
 class SceneObject;
@@ -13,6 +16,12 @@ class SceneObject;
 namespace content {
 
 enum class MapKind;
+
+/// One bird named `name` perched at the start of `path` (3n + 1 control points in world
+/// space, ending back at the perch), flying it in a Loop that stops after each pass and
+/// resting `restSeconds` between flights. Its path object is named `name` + "Path".
+engine::SceneObject& addBird(engine::Scene& scene, const std::string& name,
+                             std::vector<engine::Vector3> path, float restSeconds);
 
 /// A flock of at least five birds, each on its own path from a perch out over the road
 /// ahead of the start and back, flying, gliding, landing and resting by turns.

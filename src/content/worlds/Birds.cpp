@@ -133,9 +133,41 @@ float lengthOf(const std::vector<Vector3>& p) {
 
 } // namespace
 
-void addBirdFlock(Scene& scene, const WorldPlaces& places) {
+SceneObject& addBird(Scene& scene, const std::string& name, std::vector<Vector3> path,
+                     float restSeconds) {
     Runtime& rt = scene.runtime();
     BirdKit& kit = birdKit(rt);
+    SceneObject& pathObj = scene.create(name + "Path");
+    auto& spline = pathObj.addComponent<game::BezierSpline>();
+    spline.points = std::move(path);
+    spline.modes.assign(static_cast<std::size_t>(spline.CurveCount() + 1),
+                        game::BezierControlPointMode::Mirrored);
+
+    Runtime::ActivationBatch batch(rt);
+    SceneObject& bird = scene.create(name);
+    bird.transform().setPosition(spline.points.empty() ? Vector3{} : spline.points.front());
+    bird.transform().setLocalScale({1.3f, 1.3f, 1.3f});
+    bird.addComponent<MeshRenderer>(kit.body, kit.material);
+    for (bool left : {true, false}) {
+        SceneObject& w = bird.createChild(left ? "LeftWing" : "RightWing");
+        w.transform().setLocalPosition({left ? -0.1f : 0.1f, 0.03f, 0.04f});
+        w.addComponent<MeshRenderer>(left ? kit.leftWing : kit.rightWing, kit.material);
+    }
+    auto& animator = bird.addComponent<Animator>();
+    animator.setController(kit.controller);
+    auto& walker = bird.addComponent<game::SplineWalker>();
+    walker.spline = &spline;
+    walker.duration = std::clamp(lengthOf(spline.points) / kFlightSpeed, 9.0f, 22.0f);
+    walker.lookForward = true;
+    walker.isStop = true;
+    walker.mode = game::SplineWalkerMode::Loop;
+    auto& anims = bird.addComponent<game::BirdsAnims>();
+    anims.splineWalker = &walker;
+    anims.againFlyingTime = restSeconds;
+    return bird;
+}
+
+void addBirdFlock(Scene& scene, const WorldPlaces& places) {
     // The road ahead of the start, where the follow camera looks first.
     const Vector3 road = places.spawnPosition + Vector3{0, 0, 30};
     std::vector<Vector3> perches = places.birdPerches;
@@ -156,33 +188,9 @@ void addBirdFlock(Scene& scene, const WorldPlaces& places) {
             road + Vector3{-8 + 3.2f * f, 7.5f + 1.1f * static_cast<float>(i % 3), -6 + 4.5f * f};
         std::vector<Vector3> points = pathFrom(perch, over, 10 + 2 * static_cast<float>(i % 2));
 
-        SceneObject& pathObj = scene.create("BirdPath" + std::to_string(i + 1));
-        auto& spline = pathObj.addComponent<game::BezierSpline>();
-        spline.points = std::move(points);
-        spline.modes.assign(3, game::BezierControlPointMode::Mirrored);
-
-        Runtime::ActivationBatch batch(rt);
-        SceneObject& bird = scene.create("Bird" + std::to_string(i + 1));
-        bird.transform().setPosition(perch);
-        bird.transform().setLocalScale({1.3f, 1.3f, 1.3f});
-        bird.addComponent<MeshRenderer>(kit.body, kit.material);
-        for (bool left : {true, false}) {
-            SceneObject& w = bird.createChild(left ? "LeftWing" : "RightWing");
-            w.transform().setLocalPosition({left ? -0.1f : 0.1f, 0.03f, 0.04f});
-            w.addComponent<MeshRenderer>(left ? kit.leftWing : kit.rightWing, kit.material);
-        }
-        auto& animator = bird.addComponent<Animator>();
-        animator.setController(kit.controller);
-        auto& walker = bird.addComponent<game::SplineWalker>();
-        walker.spline = &spline;
-        walker.duration = std::clamp(lengthOf(spline.points) / kFlightSpeed, 9.0f, 22.0f);
-        walker.lookForward = true;
-        walker.isStop = true;
-        walker.mode = game::SplineWalkerMode::Loop;
-        walker.progress = 0.13f * f; // not all in step
-        auto& anims = bird.addComponent<game::BirdsAnims>();
-        anims.splineWalker = &walker;
-        anims.againFlyingTime = 3 + 1.5f * static_cast<float>(i % 3);
+        SceneObject& bird = addBird(scene, "Bird" + std::to_string(i + 1), std::move(points),
+                                    3 + 1.5f * static_cast<float>(i % 3));
+        bird.getComponent<game::SplineWalker>()->progress = 0.13f * f; // not all in step
     }
 }
 
