@@ -1,5 +1,7 @@
 #include "TestCar.h"
 
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Primitives.h"
 #include "vehicle/VehicleCameraRig.h"
 
 #include <gtest/gtest.h>
@@ -39,4 +41,52 @@ TEST(VehicleCameraRig, TrailsBehindAndAboveThePlayerCarLookingAtIt) {
     d.run(kFrame);
     EXPECT_EQ(cam.transform().position(), still)
         << "a destroyed car leaves the camera where it was";
+}
+
+TEST(VehicleCameraRig, PullsInFrontOfAWallAtOnceAndEasesBackOutWhenItIsGone) {
+    Drive d;
+    SceneObject& cam = d.rt.createObject("VehicleCamera");
+    auto& rig = cam.addComponent<VehicleCameraRig>();
+    SceneObject& wall = d.rt.createObject("Wall");
+    wall.transform().setPosition({0, 2, -3.5f});
+    wall.addComponent<BoxCollider>().size = {20, 4, 0.5f};
+    d.run(kFrame); // the wall joins the physics world
+    rig.SetPlayerCar(*d.car);
+    d.run(kFrame);
+    const float wallFace = -3.5f + 0.25f;
+    EXPECT_GT(cam.transform().position().z, wallFace) << "on the car's side of the wall";
+    EXPECT_LT(rig.currentDistance(), rig.distance);
+    EXPECT_GE(rig.currentDistance(), rig.minDistance - 1e-3f);
+
+    d.rt.destroy(wall);
+    d.run(kFrame);
+    const float pulled = rig.currentDistance();
+    d.run(kFrame);
+    EXPECT_GT(rig.currentDistance(), pulled) << "going back out";
+    EXPECT_LT(rig.currentDistance() - pulled, 0.2f) << "gently, not in one jump";
+    d.run(2.0f);
+    EXPECT_FLOAT_EQ(rig.currentDistance(), rig.distance);
+}
+
+TEST(VehicleCameraRig, RisesAboveATallCarsRoofAndLooksOverIt) {
+    Drive d;
+    SceneObject& van = d.car->createChild("Body Mesh");
+    van.transform().setLocalPosition({0, 1.5f, 0});
+    van.addComponent<MeshRenderer>(primitives::box(), nullptr);
+    van.transform().setLocalScale({1.8f, 2.0f, 4.4f}); // the roof 2.5 m above the car's origin
+    SceneObject& cam = d.rt.createObject("VehicleCamera");
+    auto& rig = cam.addComponent<VehicleCameraRig>();
+    rig.SetPlayerCar(*d.car);
+    d.run(kFrame);
+    const Vector3 c = d.car->transform().position();
+    EXPECT_NEAR(cam.transform().position().y - c.y, 2.5f + rig.roofClearance, 0.05f);
+    EXPECT_GT(rig.followLookAtHeight(), 2.0f) << "it looks at the roof, not the bumper";
+    // The sight line over the roof's back edge meets the road not far ahead of the car.
+    const Vector3 eye = cam.transform().position();
+    const Vector3 edge = c + Vector3{0, 2.5f, -2.2f};
+    const float slope = (eye.y - edge.y) / (edge.z - eye.z);
+    ASSERT_GT(slope, 0);
+    const float groundAhead = eye.z + (eye.y - c.y) / slope - c.z;
+    EXPECT_LT(groundAhead, 25.0f);
+    EXPECT_GT(eye.y - c.y, rig.height) << "higher than behind a low car";
 }
