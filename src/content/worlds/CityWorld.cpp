@@ -128,6 +128,7 @@ WorldPlaces buildCityWorld(Scene& scene) {
     MeshBuilder buildings("Buildings"), props("CityProps"), leaves("ParkTrees"),
         trunks("ParkTrunks"), lawn("Lawn");
     SceneObject& buildingColliders = scene.create("BuildingColliders");
+    props::Solids solids(scene.create("PropColliders"));
     Scatter rnd(7);
     const Vector2 facadeUv{0.25f, 1.0f / 3.2f};
     int index = 0;
@@ -183,14 +184,16 @@ WorldPlaces buildCityWorld(Scene& scene) {
         for (float x = -177; x <= 185; x += 30)
             for (float s : {-1.0f, 1.0f})
                 if (clearOf(x, kRoadX))
-                    places.streetLampHeads.push_back(props::streetLamp(
-                        props, {x, 0, z + s * (kRoadWidth * 0.5f + 1.2f)}, s > 0 ? 180.0f : 0.0f));
+                    places.streetLampHeads.push_back(
+                        props::streetLamp(props, {x, 0, z + s * (kRoadWidth * 0.5f + 1.2f)},
+                                          s > 0 ? 180.0f : 0.0f, &solids));
     for (float x : kRoadX)
         for (float z = -170; z <= 100; z += 30)
             for (float s : {-1.0f, 1.0f})
                 if (clearOf(z, kRoadZ))
-                    places.streetLampHeads.push_back(props::streetLamp(
-                        props, {x + s * (kRoadWidth * 0.5f + 1.2f), 0, z}, s > 0 ? 270.0f : 90.0f));
+                    places.streetLampHeads.push_back(
+                        props::streetLamp(props, {x + s * (kRoadWidth * 0.5f + 1.2f), 0, z},
+                                          s > 0 ? 270.0f : 90.0f, &solids));
 
     // The park: a lawn, paths crossing it, trees, benches and a fountain.
     {
@@ -218,11 +221,11 @@ WorldPlaces buildCityWorld(Scene& scene) {
                 continue;
             props::leafy(leaves, trunks, {x, 0, z}, rnd.range(6, 10),
                          Color(0.3f + rnd.range(0, 0.12f), 0.58f + rnd.range(0, 0.12f), 0.22f, 1),
-                         static_cast<unsigned>(k));
+                         static_cast<unsigned>(k), &solids);
         }
         for (float s : {-1.0f, 1.0f}) {
-            props::bench(props, {mx + s * 3.5f, 0, mz + 12}, s > 0 ? 270.0f : 90.0f);
-            props::bench(props, {mx + 12, 0, mz + s * 3.5f}, s > 0 ? 180.0f : 0.0f);
+            props::bench(props, {mx + s * 3.5f, 0, mz + 12}, s > 0 ? 270.0f : 90.0f, &solids);
+            props::bench(props, {mx + 12, 0, mz + s * 3.5f}, s > 0 ? 180.0f : 0.0f, &solids);
         }
     }
     // The plaza: open paving with kerb planters at its corners; the ramps stand here.

@@ -5,6 +5,7 @@
 #include "content/worlds/ProceduralTextures.h"
 #include "content/worlds/Props.h"
 #include "content/worlds/WorldKit.h"
+#include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/MeshRenderer.h"
 
@@ -152,6 +153,7 @@ WorldPlaces buildDesertWorld(Scene& scene) {
 
     // Palms round the oasis, cacti and boulders out in the dunes.
     MeshBuilder fronds("PalmFronds"), trunks("PalmTrunks"), cacti("Cacti"), rocks("DesertRocks");
+    props::Solids solids(scene.create("PropColliders"));
     Scatter rnd(5);
     for (int k = 0; k < 22; ++k) {
         const float a = static_cast<float>(k) / 22.0f * 2 * kPi + rnd.range(-0.1f, 0.1f);
@@ -159,7 +161,7 @@ WorldPlaces buildDesertWorld(Scene& scene) {
         const float x = kOasis.x + std::sin(a) * kOasisRx * s,
                     z = kOasis.z + std::cos(a) * kOasisRz * s;
         props::palm(fronds, trunks, {x, ground(x, z), z}, rnd.range(6, 9),
-                    a * kRad2Deg + 180 + rnd.range(-30, 30));
+                    a * kRad2Deg + 180 + rnd.range(-30, 30), &solids);
         if (k % 6 == 0)
             places.birdPerches.push_back({x, ground(x, z) + 7, z});
     }
@@ -167,7 +169,8 @@ WorldPlaces buildDesertWorld(Scene& scene) {
         const float x = rnd.range(-kHalf + 8, kHalf - 8), z = rnd.range(-kHalf + 8, kHalf - 8);
         if (!clear(x, z, 0))
             continue;
-        props::cactus(cacti, {x, ground(x, z), z}, rnd.range(2.2f, 4.5f), static_cast<unsigned>(k));
+        props::cactus(cacti, {x, ground(x, z), z}, rnd.range(2.2f, 4.5f), static_cast<unsigned>(k),
+                      &solids);
         ++n;
     }
     for (int k = 0; k < 60; ++k) {

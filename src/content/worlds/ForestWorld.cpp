@@ -5,6 +5,7 @@
 #include "content/worlds/ProceduralTextures.h"
 #include "content/worlds/Props.h"
 #include "content/worlds/WorldKit.h"
+#include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/MeshRenderer.h"
 
@@ -116,6 +117,7 @@ WorldPlaces buildForestWorld(Scene& scene) {
         return Vector2(x, z + 150).magnitude() > 14;
     };
     MeshBuilder leaves("ForestLeaves"), trunks("ForestTrunks"), rocks("ForestRocks");
+    props::Solids solids(scene.create("PropColliders"));
     Scatter rnd(3);
     int placed = 0;
     for (int attempt = 0; attempt < 3000 && placed < 430; ++attempt) {
@@ -128,11 +130,11 @@ WorldPlaces buildForestWorld(Scene& scene) {
             Color::lerp({0.18f, 0.42f, 0.2f, 1}, {0.3f, 0.55f, 0.22f, 1}, rnd.value());
         if (kind < 0.6f)
             props::pine(leaves, trunks, {x, y, z}, rnd.range(7, 13), green, false,
-                        rnd.range(0, 360));
+                        rnd.range(0, 360), &solids);
         else
             props::leafy(leaves, trunks, {x, y, z}, rnd.range(6, 10),
                          Color::lerp({0.35f, 0.6f, 0.22f, 1}, {0.5f, 0.7f, 0.25f, 1}, rnd.value()),
-                         static_cast<unsigned>(attempt));
+                         static_cast<unsigned>(attempt), &solids);
         if (placed % 30 == 0 && places.birdPerches.size() < 6)
             places.birdPerches.push_back({x, y + 9, z});
         ++placed;

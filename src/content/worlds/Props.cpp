@@ -1,5 +1,8 @@
 #include "content/worlds/Props.h"
 
+#include "engine/core/SceneObject.h"
+#include "engine/physics/BoxCollider.h"
+
 #include <cmath>
 
 namespace content::worlds::props {
@@ -19,9 +22,17 @@ Vector3 along(float yawDeg, float distance) {
 
 } // namespace
 
+void Solids::upright(Vector3 base, float width, float depth, float height) {
+    auto& box = holder_->addComponent<BoxCollider>();
+    box.center = base + Vector3{0, height * 0.5f, 0};
+    box.size = {width, height, depth};
+}
+
 void pine(MeshBuilder& leaves, MeshBuilder& trunks, Vector3 base, float height, Color green,
-          bool snow, float yawDeg) {
+          bool snow, float yawDeg, Solids* solids) {
     const float trunkH = height * 0.28f;
+    if (solids)
+        solids->upright(base, height * 0.08f, height * 0.08f, trunkH + height * 0.3f);
     trunks.cone(base - Vector3{0, 0.3f, 0}, height * 0.045f, height * 0.03f, trunkH + 0.6f, 5,
                 Color::white(), yawDeg);
     const Color white{0.95f, 0.97f, 1.0f, 1};
@@ -39,7 +50,9 @@ void pine(MeshBuilder& leaves, MeshBuilder& trunks, Vector3 base, float height, 
 }
 
 void leafy(MeshBuilder& leaves, MeshBuilder& trunks, Vector3 base, float height, Color green,
-           unsigned seed) {
+           unsigned seed, Solids* solids) {
+    if (solids)
+        solids->upright(base, height * 0.1f, height * 0.1f, height * 0.6f);
     trunks.cone(base - Vector3{0, 0.3f, 0}, height * 0.06f, height * 0.04f, height * 0.6f, 6,
                 Color::white(), static_cast<float>(seed % 60));
     const float r = height * 0.34f;
@@ -52,7 +65,10 @@ void leafy(MeshBuilder& leaves, MeshBuilder& trunks, Vector3 base, float height,
                     {r * 1.3f, r * 1.1f, r * 1.3f}, shade(green, 1.08f), seed + 13, 6, 3);
 }
 
-void palm(MeshBuilder& leaves, MeshBuilder& trunks, Vector3 base, float height, float yawDeg) {
+void palm(MeshBuilder& leaves, MeshBuilder& trunks, Vector3 base, float height, float yawDeg,
+          Solids* solids) {
+    if (solids) // the lower trunk, before it leans away
+        solids->upright(base, 0.6f, 0.6f, height * 0.5f);
     // The trunk leans and curves: five frustums, each shifted a little further.
     constexpr int kSegments = 5;
     const float seg = height / kSegments;
@@ -81,9 +97,11 @@ void palm(MeshBuilder& leaves, MeshBuilder& trunks, Vector3 base, float height, 
     leaves.rock(top + Vector3{0, -0.2f, 0}, {0.9f, 0.6f, 0.9f}, Color(0.45f, 0.3f, 0.15f, 1), 5);
 }
 
-void cactus(MeshBuilder& b, Vector3 base, float height, unsigned seed) {
+void cactus(MeshBuilder& b, Vector3 base, float height, unsigned seed, Solids* solids) {
     const Color green{0.3f, 0.55f, 0.28f, 1};
     const float r = height * 0.09f;
+    if (solids)
+        solids->upright(base, 2 * r, 2 * r, height);
     b.cone(base - Vector3{0, 0.2f, 0}, r, r * 0.85f, height, 8, green);
     b.cone(base + Vector3{0, height - 0.05f, 0}, r * 0.85f, 0, r * 1.2f, 8, green);
     const int arms = 1 + static_cast<int>(seed % 2);
@@ -99,8 +117,10 @@ void cactus(MeshBuilder& b, Vector3 base, float height, unsigned seed) {
     }
 }
 
-Vector3 streetLamp(MeshBuilder& b, Vector3 base, float yawDeg) {
+Vector3 streetLamp(MeshBuilder& b, Vector3 base, float yawDeg, Solids* solids) {
     const Color pole{0.25f, 0.27f, 0.3f, 1};
+    if (solids)
+        solids->upright(base, 0.25f, 0.25f, 6.0f);
     b.cone(base, 0.12f, 0.08f, 6.0f, 6, pole);
     b.box(base + Vector3{0, 6.0f, 0} + along(yawDeg, 0.7f), {0.12f, 0.12f, 1.5f},
           Quaternion::euler(0, yawDeg, 0), pole);
@@ -109,8 +129,12 @@ Vector3 streetLamp(MeshBuilder& b, Vector3 base, float yawDeg) {
     return head - Vector3{0, 0.1f, 0};
 }
 
-void bench(MeshBuilder& b, Vector3 base, float yawDeg) {
+void bench(MeshBuilder& b, Vector3 base, float yawDeg, Solids* solids) {
     const Quaternion q = Quaternion::euler(0, yawDeg, 0);
+    if (solids) { // benches stand square to the paths: along x or along z
+        const bool acrossX = std::abs(std::sin(yawDeg * kDeg2Rad)) < 0.5f;
+        solids->upright(base, acrossX ? 1.8f : 0.5f, acrossX ? 0.5f : 1.8f, 1.0f);
+    }
     const Color wood{0.6f, 0.4f, 0.22f, 1}, iron{0.2f, 0.2f, 0.22f, 1};
     b.box(base + Vector3{0, 0.45f, 0}, {1.8f, 0.08f, 0.5f}, q, wood);
     b.box(base + Vector3{0, 0.8f, 0} + q * Vector3{0, 0, -0.25f}, {1.8f, 0.4f, 0.06f}, q, wood);

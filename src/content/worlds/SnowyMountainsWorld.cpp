@@ -102,6 +102,7 @@ WorldPlaces buildSnowyMountainsWorld(Scene& scene) {
         return terrain.normal(x, z).y > 0.8f;
     };
     MeshBuilder needles("Pines"), trunks("PineTrunks"), rocks("SnowRocks");
+    props::Solids solids(scene.create("PropColliders"));
     Scatter rnd(9);
     for (int k = 0, n = 0; k < 3000 && n < 320; ++k) {
         const float x = rnd.range(-kHalf - 10, kHalf + 10), z = rnd.range(-kHalf - 10, kHalf + 10);
@@ -110,7 +111,7 @@ WorldPlaces buildSnowyMountainsWorld(Scene& scene) {
         const float y = ground(x, z);
         props::pine(needles, trunks, {x, y, z}, rnd.range(7, 14),
                     Color::lerp({0.12f, 0.32f, 0.22f, 1}, {0.2f, 0.42f, 0.28f, 1}, rnd.value()),
-                    true, rnd.range(0, 360));
+                    true, rnd.range(0, 360), &solids);
         if (n % 40 == 0 && places.birdPerches.size() < 6)
             places.birdPerches.push_back({x, y + 10, z});
         ++n;
