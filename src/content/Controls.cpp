@@ -3,6 +3,7 @@
 #include "engine/ui/UiFactory.h"
 
 #include "vehicle/VehicleControls.h"
+#include "vehicle/VehicleDashboard.h"
 #include "vehicle/VehicleSteeringWheel.h"
 #include <cmath>
 
@@ -94,6 +95,22 @@ SceneObject& addDrivingControls(SceneObject& canvas) {
     wheel.sprite = steeringWheelSprite();
     wheel.sceneObject().addComponent<vehicle::VehicleSteeringWheel>();
     wheel.sceneObject().setActive(false);
+    // The dashboard: speed and gear at the top centre, under the banner's strip, where neither
+    // thumb covers it.
+    SceneObject& dash = ui::panel(root, "Dashboard",
+                                  {.anchor = {0.5f, 1}, .position = {0, -120}, .size = {230, 100}});
+    ui::image(dash, "DashboardBack", {.stretch = true}, Color::rgba8(18, 20, 26, 190));
+    Text& speed = ui::label(dash, "Speed", "0", {.anchor = {0.4f, 0.62f}, .size = {150, 60}}, 48);
+    speed.color = Color::white();
+    Text& unit =
+        ui::label(dash, "SpeedUnit", "km/h", {.anchor = {0.4f, 0.15f}, .size = {160, 30}}, 20);
+    unit.color = Color::rgba8(200, 204, 214, 255);
+    Text& gear = ui::label(dash, "GearText", "D", {.anchor = {0.84f, 0.5f}, .size = {60, 60}}, 44);
+    gear.color = kAccent;
+    auto& dashboard = dash.addComponent<vehicle::VehicleDashboard>();
+    dashboard.speedText = &speed;
+    dashboard.gearText = &gear;
+
     auto& controls = root.addComponent<vehicle::VehicleControls>();
     controls.SteerLeft = &left.sceneObject();
     controls.SteerRight = &right.sceneObject();
