@@ -61,6 +61,8 @@ void HumanController::onUpdate() {
         }
         if (animator)
             animator->setFloat("Blend", movementVector.magnitude() / speed);
+        if (input.getButtonDown("Jump")) // the desktop's key for the Jump button
+            JumpBool = true;
         if (JumpBool) {
             JumpBool = false;
             inputVector.y = jumpSpeed;

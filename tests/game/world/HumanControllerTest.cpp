@@ -173,6 +173,17 @@ TEST_F(WalkFixture, JumpAskedForInTheAirFiresOnLanding) {
     EXPECT_GT(pos().y, 0.3f) << "a second jump is under way";
 }
 
+TEST_F(WalkFixture, TheSpaceKeyJumpsLikeTheJumpButton) {
+    build("City");
+    const float ground = pos().y;
+    auto& input = rt.service<Input>();
+    input.feedKey("space", true);
+    run(1);
+    input.feedKey("space", false);
+    run(10);
+    EXPECT_GT(pos().y, ground + 0.5f);
+}
+
 TEST_F(WalkFixture, WalkingIntoRallysBodyInTheGaragePicksItAndOffersTheButtons) {
     build("Garage");
     EXPECT_FALSE(selectCar->activeSelf());
