@@ -38,7 +38,6 @@ Input::Input(Runtime& runtime) : runtime_(runtime) {
     bindKey("SteerRight", "d");
     bindKey("SteerRight", "right");
     bindKey("Handbrake", "space");
-    bindKey("Jump", "space"); // on foot the same key jumps
     bindKey("Gear", "r");     // forward / reverse
 }
 

@@ -61,7 +61,9 @@ void HumanController::onUpdate() {
         }
         if (animator)
             animator->setFloat("Blend", movementVector.magnitude() / speed);
-        if (input.getButtonDown("Jump")) // the desktop's key for the Jump button
+        // The desktop's key for the Jump button (the key itself: the on-screen button already
+        // asks for its jump when it is clicked).
+        if (input.getKeyDown("space"))
             JumpBool = true;
         if (JumpBool) {
             JumpBool = false;
