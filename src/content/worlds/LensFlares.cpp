@@ -8,6 +8,7 @@
 #include "content/worlds/SkyAnchor.h"
 #include "content/worlds/WorldKit.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
 #include "engine/render/LensFlare.h"
 #include "game/world/_LensCamera.h"
 
@@ -27,13 +28,14 @@ constexpr float kSunFlareDistance = 2.2f;
 /// Lamp posts either side of the straight start of the desert track.
 void addDesertLampPosts(Scene& scene, WorldPlaces& places) {
     MeshBuilder lamps("TrackLamps");
+    props::Solids solids(scene.create("TrackLampColliders"));
     const float ground = places.spawnPosition.y - 0.75f; // sunk a little into the sand
     for (float z : {22.0f, 47.0f})
         for (float side : {-1.0f, 1.0f}) {
             const Vector3 base{places.spawnPosition.x + side * 7.5f, ground,
                                places.spawnPosition.z + z};
             places.streetLampHeads.push_back(
-                props::streetLamp(lamps, base, side > 0 ? 270.0f : 90.0f));
+                props::streetLamp(lamps, base, side > 0 ? 270.0f : 90.0f, &solids));
         }
     addMeshObject(scene, "TrackLamps", lamps.finish(), litMaterial("TrackLamps"), false);
 }
