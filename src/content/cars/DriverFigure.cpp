@@ -1,5 +1,6 @@
 #include "content/cars/DriverFigure.h"
 
+#include "content/cars/SteeringWheelTurn.h"
 #include "content/characters/CharacterFactory.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/Camera.h"
@@ -90,9 +91,10 @@ void addDriverFigures(SceneObject& carRoot) {
     child(pedals, "LeftPedal", {-kPedalHalfSpread, 0, -kPedalSetBack}, tilt);
     child(pedals, "RightPedal", {kPedalHalfSpread, 0, -kPedalSetBack}, tilt);
 
-    // The hands hold the rim with the fingers up round it.
+    // The hands hold the rim with the fingers up round it, and turn with the wheel.
     for (const char* grip : {"SteeringWheel/LeftHandGrip", "SteeringWheel/RightHandGrip"})
         find(carRoot, grip).transform().setLocalRotation(Quaternion::euler(180, 0, 0));
+    find(carRoot, "SteeringWheel").addComponent<SteeringWheelTurn>();
 
     SceneObject& holder = carRoot.createChild(kDriverHolderName);
     for (const CharacterLook& look : characterLooks())

@@ -128,6 +128,19 @@ TEST(SpawnedCars, TheDriverLooksTheWayTheCarSteers) {
         s.rt.step(kDt);
     EXPECT_NEAR(start, 0, 1e-4f);
     EXPECT_GT(ik->LookPos->transform().localPosition().x, 0.7f);
+
+    // The wheel has turned a quarter to the right (the right grip down, the left up) and
+    // the hands went with it.
+    const Transform& car = s.car->transform();
+    const Vector3 left =
+        car.inverseTransformPoint(s.part("SteeringWheel/LeftHandGrip").transform().position());
+    const Vector3 right =
+        car.inverseTransformPoint(s.part("SteeringWheel/RightHandGrip").transform().position());
+    EXPECT_GT(left.y - right.y, 0.3f);
+    auto* animator = ik->animator.get();
+    EXPECT_LT(Vector3::distance(animator->getBoneTransform(HumanBone::RightHand)->position(),
+                                s.part("SteeringWheel/RightHandGrip").transform().position()),
+              0.02f);
 }
 
 } // namespace
