@@ -34,8 +34,8 @@ public:
     virtual std::unique_ptr<Component> clone() const = 0;
     /// Lists the fields for the dump, the script driver and the inspector.
     virtual void describe(FieldList&) {}
-    /// After a clone of a whole hierarchy: references into the original hierarchy that were
-    /// listed in describe() already point at the copies; override for anything else.
+    /// After a clone of a whole hierarchy: every Ref into the original hierarchy already
+    /// points at the copy (listed in describe() or not); override for other pointers.
     virtual void onCloned(const CloneMap&) {}
 
     // --- hooks -------------------------------------------------------------------------

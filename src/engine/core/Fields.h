@@ -1,5 +1,8 @@
 // Field listings: every component names its fields (the game's own field names, in the
-// documented order) so the script driver, the JSON dump and an inspector can read and set them.
+// documented order) once, in describe(), and that one list serves the JSON dump, the script
+// driver's checks and setters, and an inspector. Class-wide fields are listed the same way
+// and registered next to their class (RegisterClassFields). Cloning needs no list: every Ref
+// copied with a template is re-pointed at the copy (engine/core/Ref.h).
 #pragma once
 
 #include "engine/core/Math.h"
@@ -37,10 +40,9 @@ enum class FieldKind { Bool, Int, Float, String, Vector2, Vector3, Color, Refere
 struct Field {
     std::string name;
     FieldKind kind = FieldKind::Other;
-    std::function<std::string()> json;          // the value as JSON text
-    std::function<bool(std::string_view)> set;  // from script text; empty when read-only
-    std::function<void(const CloneMap&)> remap; // references only
-    std::function<void()> restore;              // back to the value seen when listed
+    std::function<std::string()> json;         // the value as JSON text
+    std::function<bool(std::string_view)> set; // from script text; empty when read-only
+    std::function<void()> restore;             // back to the value seen when listed
 };
 
 /// JSON text helpers shared by field listings and the dump.
@@ -79,7 +81,6 @@ public:
     template <class T> void add(std::string_view name, Ref<T>& r) {
         Field f{std::string(name), FieldKind::Reference};
         f.json = [&r] { return describeTarget(r.get()); };
-        f.remap = [&r](const CloneMap& m) { r.reset(remapped(m, r.get())); };
         fields_.push_back(std::move(f));
         remember(r);
     }
@@ -91,10 +92,6 @@ public:
             for (std::size_t i = 0; i < list.size(); ++i)
                 s += (i ? "," : "") + describeTarget(list[i].get());
             return s + "]";
-        };
-        f.remap = [&list](const CloneMap& m) {
-            for (auto& r : list)
-                r.reset(remapped(m, r.get()));
         };
         fields_.push_back(std::move(f));
         remember(list);
@@ -132,18 +129,6 @@ private:
     template <class T> void remember(T& v) {
         if (keepStart_)
             fields_.back().restore = [&v, start = v] { v = start; };
-    }
-
-    template <class T> static T* remapped(const CloneMap& m, T* old) {
-        if (!old)
-            return nullptr;
-        if constexpr (std::is_same_v<T, SceneObject>) {
-            SceneObject* n = m.find(old);
-            return n ? n : old;
-        } else {
-            Component* n = m.find(static_cast<const Component*>(old));
-            return n ? dynamic_cast<T*>(n) : old;
-        }
     }
 
     std::vector<Field> fields_;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <utility>
 
 namespace engine {
 
@@ -176,12 +177,18 @@ std::unique_ptr<SceneObject> Runtime::cloneTree(const SceneObject& original, Clo
     copy->transform_.setLocalRotation(original.transform_.localRotation());
     copy->transform_.setLocalScale(original.transform_.localScale());
     map.add(&original, copy.get());
+    auto distance = [](const void* from, const void* to) {
+        return reinterpret_cast<const char*>(to) - reinterpret_cast<const char*>(from);
+    };
+    detail::CloneFixups* fixups = detail::CloneFixups::active();
+    fixups->moved(original.liveness().get(), distance(&original, copy.get()), copy->liveness());
     for (auto& c : original.components_) {
         if (c->destroyRequested_)
             continue;
         std::unique_ptr<Component> cc = c->clone();
         cc->object_ = copy.get();
         map.add(c.get(), cc.get());
+        fixups->moved(c->liveness().get(), distance(c.get(), cc.get()), cc->liveness());
         copy->components_.push_back(std::move(cc));
     }
     for (auto& ch : original.children_) {
@@ -204,7 +211,12 @@ SceneObject& Runtime::instantiate(const SceneObject& original, Vector3 position,
     ActivationBatch batch(*this);
     CloneMap map;
     Scene* scene = parent ? parent->sceneObject().scene_ : active_.get();
+    // Every Ref copied with the hierarchy is noted, then pointed at the copies of its target.
+    detail::CloneFixups fixups;
+    detail::CloneFixups* outer = std::exchange(detail::CloneFixups::active(), &fixups);
     auto copy = cloneTree(original, map, scene);
+    detail::CloneFixups::active() = outer;
+    fixups.apply();
     SceneObject& ref = *copy;
     if (parent) {
         ref.parent_ = &parent->sceneObject();
@@ -215,20 +227,14 @@ SceneObject& Runtime::instantiate(const SceneObject& original, Vector3 position,
     ref.transform_.setPosition(position);
     ref.transform_.setRotation(rotation);
 
-    // Point listed references into the original hierarchy at the copies.
-    std::function<void(SceneObject&)> remap = [&](SceneObject& o) {
-        for (auto& c : o.components_) {
-            FieldList fields;
-            c->describe(fields);
-            for (auto& f : fields.fields())
-                if (f.remap)
-                    f.remap(map);
+    // Components with other pointers into the hierarchy (bone lists) fix them here.
+    std::function<void(SceneObject&)> cloned = [&](SceneObject& o) {
+        for (auto& c : o.components_)
             c->onCloned(map);
-        }
         for (auto& ch : o.children_)
-            remap(*ch);
+            cloned(*ch);
     };
-    remap(ref);
+    cloned(ref);
     objectActivityChanged(ref, false);
     return ref;
 }
