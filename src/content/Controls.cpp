@@ -1,5 +1,6 @@
 #include "content/Controls.h"
 
+#include "engine/ui/Contrast.h"
 #include "engine/ui/UiFactory.h"
 
 #include "vehicle/VehicleControls.h"
@@ -23,7 +24,7 @@ Button& styled(SceneObject& parent, const std::string& name, const std::string& 
         img->color = color;
     if (Transform* t = b.transform().find("Text"))
         if (auto* label = t->sceneObject().getComponent<Text>()) {
-            label->color = Color::white();
+            label->color = contrast::readableOn(color);
             label->fontSize = 26;
         }
     return b;

@@ -2,6 +2,7 @@
 
 #include "content/ads/ShownWhileHidden.h"
 #include "engine/core/Runtime.h"
+#include "engine/ui/Contrast.h"
 #include "engine/ui/GridLayout.h"
 #include "engine/ui/UiFactory.h"
 #include "game/ads/Admob_Ads.h"
@@ -46,7 +47,7 @@ Button& colouredButton(SceneObject& parent, const std::string& name, const std::
     b.sceneObject().getComponent<Image>()->color = color;
     if (Transform* t = b.transform().find("Text")) {
         auto* label = t->sceneObject().getComponent<Text>();
-        label->color = Color::white();
+        label->color = contrast::readableOn(color);
         label->fontStyle = FontStyle::Bold;
     }
     return b;
@@ -199,7 +200,7 @@ void buildGarageAds(Scene& s, SceneObject& canvas) {
     Ref<game::OyunGosterme> gamesRef(games);
     colouredButton(corner, "MoreGames", "MORE GAMES",
                    {.anchor = {0.5f, 1}, .position = {0, -32}, .size = {180, 64}},
-                   Color::rgba8(60, 120, 200))
+                   Color::rgba8(40, 96, 176))
         .addListener([gamesRef](Button&) {
             if (auto* g = gamesRef.get())
                 g->GamesPanel(true);

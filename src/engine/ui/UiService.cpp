@@ -15,7 +15,21 @@ namespace engine {
 
 namespace {
 enum Phase { kBegan, kMoved, kEnded, kCanceled };
+
+/// A held control is drawn a little smaller about its centre, with all it holds, as if
+/// pushed into the screen: a press shows on dark and light buttons alike. Hit tests keep
+/// the full size, so a finger that slides a little stays on it.
+UiGeometry pressedIn(const UiGeometry& g) {
+    constexpr float kPressedScale = 0.93f;
+    const Vector2 centre{g.local.x + g.local.width * 0.5f, g.local.y + g.local.height * 0.5f};
+    const Vector2 screenCentre = g.toScreen(centre);
+    UiGeometry p = g;
+    p.axisX = g.axisX * kPressedScale;
+    p.axisY = g.axisY * kPressedScale;
+    p.origin = screenCentre - p.axisX * centre.x - p.axisY * centre.y;
+    return p;
 }
+} // namespace
 
 UiService::UiService(Runtime& runtime) : runtime_(runtime) {
     // Made now, not from inside a frame's service calls, so the frame's list stays put.
@@ -58,6 +72,8 @@ void UiService::visit(SceneObject& object, const UiGeometry& parent, float alpha
     if (auto* canvas = object.getComponent<Canvas>(); canvas && canvas->isRootCanvas())
         g = canvas->rootGeometry();
 
+    if (control && control->held() && !hits)
+        g = pressedIn(g);
     Color tint = control ? control->tint() : Color::white();
     tint.a *= alpha;
     for (const auto& c : object.components()) {
