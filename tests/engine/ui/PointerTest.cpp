@@ -89,3 +89,19 @@ TEST_F(Pointer, DrawListIsInHierarchyOrderWithCanvasesBySortingOrder) {
     EXPECT_EQ(quads[2].color, Color::green());
     expectRect(quads[1].rect, {635, 355, 10, 10});
 }
+
+TEST_F(Pointer, AHeldButtonIsDrawnPushedInAndStillCatchesTheFingerAtItsEdge) {
+    Button& b = ui::button(canvas(), "Go", "GO", {.size = {200, 100}});
+    int clicks = 0;
+    b.addListener([&](Button&) { ++clicks; });
+    const Rect full = ui().drawList().front().rect;
+    press(centreOf(b));
+    const Rect held = ui().drawList().front().rect;
+    EXPECT_LT(held.width, full.width * 0.97f);
+    EXPECT_NEAR(held.x + held.width / 2, full.x + full.width / 2, 0.01f) << "about its centre";
+    EXPECT_NEAR(held.y + held.height / 2, full.y + full.height / 2, 0.01f);
+    moveTo({full.x + 2, full.y + full.height / 2}); // inside the full size, outside the drawn
+    release({full.x + 2, full.y + full.height / 2});
+    EXPECT_EQ(clicks, 1);
+    expectRect(ui().drawList().front().rect, full);
+}
