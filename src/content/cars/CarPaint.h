@@ -11,7 +11,7 @@
 namespace content {
 
 /// Texture size of the paint textures (square).
-inline constexpr int kPaintTextureSize = 512;
+inline constexpr int kPaintTextureSize = 1024;
 
 /// Bakes the factory paint of `body` (RGBA, rows bottom first).
 engine::TexturePtr makePaintTexture(const CarDesign& design, const CarBody& body,

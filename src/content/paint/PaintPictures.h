@@ -22,6 +22,8 @@ inline constexpr float kDecalWorldSize = 0.14f;
 std::vector<engine::SpritePtr> paintBrushes(engine::Resources& res);
 /// Number 1, number 7, flames, star, stars, logo, checkers, lightning.
 std::vector<engine::SpritePtr> paintDecals(engine::Resources& res);
+/// A fat arrow pointing right, for the finger that points at the rewarded-video button.
+engine::SpritePtr pointerSprite(engine::Resources& res);
 /// A thin ring the size of a brush stamp.
 engine::SpritePtr brushCursorSprite(engine::Resources& res);
 

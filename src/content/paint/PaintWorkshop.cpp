@@ -9,6 +9,8 @@
 #include "engine/render/Primitives.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/UiFactory.h"
+
+#include <cmath>
 #include "game/frame/Menu.h"
 #include "game/paint/GetSavedTextures.h"
 #include "game/paint/ModelViewControls.h"
@@ -238,17 +240,56 @@ void buildControls(SceneObject& screen, PaintCar& paint, TexturePainter& painter
     painter.colorPicker = &picker;
 }
 
-/// The finger that draws the eye to the rewarded-video button: it rests, and "FingerClick"
-/// plays once when the allowance is spent.
+/// The pointing finger's look: hidden while its animator rests; while the "FingerClick" state
+/// plays it pokes towards the rewarded-video button three times, then rests again.
+class FingerPoke : public Component {
+    VQ_COMPONENT(FingerPoke)
+public:
+    static constexpr float kSeconds = 2.5f;
+    Ref<Animator> animator;
+    Ref<Image> hand;
+    Vector2 rest;
+    float time = 0;
+
+    void onUpdate() override {
+        Animator* a = animator.get();
+        Image* t = hand.get();
+        if (!a || !t)
+            return;
+        const bool poking = a->currentStateName() == "FingerClick";
+        time = poking ? time + runtime().time().deltaTime() : 0;
+        if (poking && time > kSeconds) {
+            a->play("Idle");
+            time = 0;
+        }
+        const float alpha = poking && time > 0 ? 1.0f : 0.0f;
+        if (t->color.a != alpha)
+            t->color.a = alpha;
+        if (auto* rect = t->sceneObject().getComponent<RectTransform>()) {
+            const float poke = poking ? 14.0f * std::fabs(std::sin(time * 3.14159265f * 1.2f)) : 0;
+            rect->anchoredPosition = {rest.x + poke, rest.y};
+        }
+    }
+};
+
+/// The finger that draws the eye to the rewarded-video button.
 Animator& addFinger(SceneObject& canvas) {
-    Text& finger = ui::label(canvas, "FingerClick", "",
-                             {.anchor = {1, 1}, .position = {-190, -60}, .size = {60, 60}}, 40);
+    const Vector2 rest{-195, -50};
+    Image& finger = ui::image(canvas, "FingerClick",
+                              {.anchor = {1, 1}, .position = rest, .size = {64, 64}},
+                              Color(1, 1, 1, 0));
+    finger.sprite = pointerSprite(Runtime::current().resources());
+    finger.raycastTarget = false;
     auto controller = std::make_shared<AnimatorController>("FingerClick");
     controller->addState("Idle", nullptr);
     controller->addState("FingerClick", nullptr);
     controller->setDefaultState("Idle");
     Animator& anim = finger.sceneObject().addComponent<Animator>();
     anim.setController(controller);
+    auto& poke = finger.sceneObject().addComponent<FingerPoke>();
+    poke.animator = &anim;
+    poke.hand = &finger;
+    poke.rest = rest;
     return anim;
 }
 
