@@ -376,8 +376,13 @@ std::vector<SpritePtr> paintDecals(engine::Resources& res) {
 SpritePtr pointerSprite(engine::Resources& res) {
     return cached(res, "Paint/Pointer", "Pointer", 1.0f, [] {
         Picture p(kBrushPixels);
-        auto arrow = polygon({{-0.9f, 0.22f}, {0.15f, 0.22f}, {0.15f, 0.6f}, {0.92f, 0.0f},
-                              {0.15f, -0.6f}, {0.15f, -0.22f}, {-0.9f, -0.22f}});
+        auto arrow = polygon({{-0.9f, 0.22f},
+                              {0.15f, 0.22f},
+                              {0.15f, 0.6f},
+                              {0.92f, 0.0f},
+                              {0.15f, -0.6f},
+                              {0.15f, -0.22f},
+                              {-0.9f, -0.22f}});
         p.draw(grow(arrow, 0.07f), kInk);
         p.draw(arrow, kYellow);
         return p;

@@ -10,12 +10,12 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/UiFactory.h"
 
-#include <cmath>
 #include "game/frame/Menu.h"
 #include "game/paint/GetSavedTextures.h"
 #include "game/paint/ModelViewControls.h"
 #include "game/paint/PaintCar.h"
 #include "game/paint/TexturePainter.h"
+#include <cmath>
 
 namespace content {
 
@@ -275,9 +275,9 @@ public:
 /// The finger that draws the eye to the rewarded-video button.
 Animator& addFinger(SceneObject& canvas) {
     const Vector2 rest{-195, -50};
-    Image& finger = ui::image(canvas, "FingerClick",
-                              {.anchor = {1, 1}, .position = rest, .size = {64, 64}},
-                              Color(1, 1, 1, 0));
+    Image& finger =
+        ui::image(canvas, "FingerClick", {.anchor = {1, 1}, .position = rest, .size = {64, 64}},
+                  Color(1, 1, 1, 0));
     finger.sprite = pointerSprite(Runtime::current().resources());
     finger.raycastTarget = false;
     auto controller = std::make_shared<AnimatorController>("FingerClick");
