@@ -128,6 +128,7 @@ TEST_F(ScriptDriverTest, EachCheckPassesAndFailsOnItsOwnLines) {
         png << "x";
     }
     rt.createObject("Lamp").transform().setPosition({1, 2, 7}); // 4 from the Roadster
+    log::info("No Internet!!");
     struct Case {
         const char* line;
         bool passes;
@@ -166,6 +167,10 @@ TEST_F(ScriptDriverTest, EachCheckPassesAndFailsOnItsOwnLines) {
         {"expect field Roadster Counter.label stop", false},
         {"expect static Counter.total 0", true},
         {"expect static Counter.total 1", false},
+        {"expect log \"No Internet!!\"", true},
+        {"expect log \"never written\"", false},
+        {"expect nolog \"never written\"", true},
+        {"expect nolog \"No Internet!!\"", false},
     };
     for (const Case& c : cases) {
         std::ostringstream o;
