@@ -41,6 +41,7 @@
 #include "game/minigame/PopUp.h"
 #include "game/minigame/RestartButton.h"
 #include "game/minigame/ScoreManager.h"
+#include "game/minigame/ScreensFollowWorld.h"
 #include "game/minigame/ScrollScript.h"
 #include "game/minigame/SettingsButton.h"
 #include "game/minigame/SettingsMenu.h"
@@ -474,20 +475,23 @@ void buildLanora(SceneObject& gamesScreen, SceneObject& gameScreen, SceneObject&
     b.audio->popUpOpen = snd.popUpOpen;
     b.audio->popUpClose = snd.popUpClose;
 
-    // Interface, bottom to top: the two screens, the backdrop, the pop-ups.
-    buildMenu(uiScreen, b);
-    buildInGame(uiScreen, b);
+    // Interface, bottom to top: the two screens, the backdrop, the pop-ups; shown while the
+    // world is.
+    SceneObject& screens = ui::panel(uiScreen, "LanoraScreens", {.stretch = true});
+    world.addComponent<mg::ScreensFollowWorld>().screens = &screens;
+    buildMenu(screens, b);
+    buildInGame(screens, b);
     SceneObject& panel =
-        ui::image(uiScreen, "Panel", {.stretch = true}, Color(0.02f, 0.02f, 0.06f, 0.6f))
+        ui::image(screens, "Panel", {.stretch = true}, Color(0.02f, 0.02f, 0.06f, 0.6f))
             .sceneObject();
     panel.setActive(false);
     b.ui->panel = &panel;
     auto& popUps = managers.addComponent<mg::PopUp>();
     b.ui->popUps = &popUps;
-    SceneObject& gameOver = buildGameOver(uiScreen, b, popUps);
+    SceneObject& gameOver = buildGameOver(screens, b, popUps);
     b.ui->inGameUI->gameOverPopUp = &gameOver;
-    buildSettings(uiScreen, popUps);
-    buildStats(uiScreen, popUps);
+    buildSettings(screens, popUps);
+    buildStats(screens, popUps);
 }
 
 SceneObject& addLanoraStage(Scene& scene) {

@@ -145,9 +145,12 @@ TEST(LanoraStates, ComingBackThroughThePhoneMidGameReturnsToTheMenu) {
     s.seconds(1.2f); // the spawners have dropped their first pieces
     ASSERT_GT(s.obstacleCount(), 0);
     engine::SceneObject& world = s.object("LanoraGame");
-    world.setActive(false); // the phone's "ClosePhone"
+    world.setActive(false); // the phone's "ClosePhone", which leaves "LanoraUI" on
     s.seconds(2);
     EXPECT_EQ(s.state(), "GamePlayState") << "nothing happens while the game is off";
+    EXPECT_TRUE(s.object("LanoraUI").activeSelf());
+    EXPECT_FALSE(s.shown("LeftTouch")) << "its touch areas do not lie over the phone's screens";
+    EXPECT_FALSE(s.shown("Score"));
     world.setActive(true);
     EXPECT_EQ(s.state(), "MenuState");
     EXPECT_FALSE(s.game().isGameActive);
