@@ -1,6 +1,7 @@
-// A steady frame of the real game allocates nothing: the garage with the character standing
-// and the City with the car parked, a whole step() plus a rendered frame, once every buffer
-// has found its size (counted by replacing operator new here). VELQOR_TRACE_ALLOCATIONS=1
+// A steady frame of the real game allocates nothing: the garage with the character standing,
+// the City with the car parked and the phone's lane game at its menu, a whole step() plus a
+// rendered frame, once every buffer has found its size (counted by replacing operator new
+// here). VELQOR_TRACE_ALLOCATIONS=1
 // prints a backtrace of each allocation in the counted frames.
 #include "content/GameContent.h"
 #include "engine/core/Log.h"
@@ -87,7 +88,7 @@ TEST_P(SteadyFrame, AllocatesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(GarageAndCity, SteadyFrame,
-                         ::testing::Combine(::testing::Values("Garage", "City"),
+                         ::testing::Combine(::testing::Values("Garage", "City", "Lanora"),
                                             ::testing::Values(RenderMode::Null,
                                                               RenderMode::Headless)));
 
