@@ -77,7 +77,7 @@ constexpr float kViewBottomBelowCars = 1.7f;
 // (set once at the start of buildLanora; content is built on the main thread).
 float fontScale = 1.0f;
 int fontSize(int size) {
-    return std::max(8, static_cast<int>(std::lround(static_cast<float>(size) * fontScale)));
+    return std::max(9, static_cast<int>(std::lround(static_cast<float>(size) * fontScale)));
 }
 
 void onLayer(SceneObject& o) {
@@ -260,18 +260,18 @@ void buildMenu(SceneObject& root, Built& b) {
     mainMenu.LanoraLogo = &text(area(menu, "Logo", {0, 0.64f}, {1, 0.8f}), "LanoraLogo", "LANORA",
                                 44, Color::white());
     text(area(menu, "Tagline", {0, 0.57f}, {1, 0.64f}), "TaglineText", "two cars, one thumb each",
-         15, Color(0.80f, 0.82f, 0.95f), false);
+         18, Color(0.80f, 0.82f, 0.95f), false);
 
     auto& play = pillIn(menu, "Continue", "PLAY", {0.2f, 0.4f}, {0.8f, 0.5f}, kAccent, kInk, 26);
     bind(play, play.sceneObject().addComponent<mg::ContinueButton>(),
          &mg::ContinueButton::OnClickContinueButton);
 
     auto& settings = pillIn(menu, "Settings", "SETTINGS", {0.08f, 0.23f}, {0.42f, 0.31f}, kGhost,
-                            Color::white(), 14);
+                            Color::white(), 18);
     bind(settings, settings.sceneObject().addComponent<mg::SettingsButton>(),
          &mg::SettingsButton::OnClickSettingsButton);
     auto& stats =
-        pillIn(menu, "Stats", "STATS", {0.45f, 0.23f}, {0.71f, 0.31f}, kGhost, Color::white(), 14);
+        pillIn(menu, "Stats", "STATS", {0.45f, 0.23f}, {0.71f, 0.31f}, kGhost, Color::white(), 18);
     bind(stats, stats.sceneObject().addComponent<mg::PlayerStatsButton>(),
          &mg::PlayerStatsButton::OnClickPlayerStatsButton);
     auto& sound =
@@ -315,13 +315,13 @@ SceneObject& buildGameOver(SceneObject& root, Built& b, mg::PopUp& popUps) {
     pop.score = &text(area(card, "ScoreRow", {0, 0.56f}, {1, 0.76f}), "GameOverScore", "Score: 0",
                       30, kRed);
     pop.highScore = &text(area(card, "BestRow", {0, 0.42f}, {1, 0.56f}), "GameOverBest", "Best: 0",
-                          17, Color(0.35f, 0.36f, 0.48f));
+                          22, Color(0.35f, 0.36f, 0.48f));
     auto& restart =
-        pillIn(card, "Restart", "RETRY", {0.08f, 0.1f}, {0.56f, 0.34f}, kAccent, kInk, 20);
+        pillIn(card, "Restart", "RETRY", {0.08f, 0.1f}, {0.56f, 0.34f}, kAccent, kInk, 24);
     bind(restart, restart.sceneObject().addComponent<mg::RestartButton>(),
          &mg::RestartButton::OnClickRestartButton);
     auto& home =
-        pillIn(card, "Home", "MENU", {0.6f, 0.1f}, {0.92f, 0.34f}, kInk, Color::white(), 16);
+        pillIn(card, "Home", "MENU", {0.6f, 0.1f}, {0.92f, 0.34f}, kInk, Color::white(), 20);
     bind(home, home.sceneObject().addComponent<mg::HomeButton>(),
          &mg::HomeButton::OnClickHomeButton);
     auto& close = pillIn(card, "BackToMenu", "X", {0.84f, 0.84f}, {0.97f, 0.97f}, Color(0, 0, 0, 0),
