@@ -308,7 +308,7 @@ void buildInGame(SceneObject& root, Built& b) {
     screen.setActive(false);
 }
 
-SceneObject& buildGameOver(SceneObject& root, Built& b, mg::PopUp& popUps) {
+SceneObject& buildGameOver(SceneObject& root, mg::PopUp& popUps) {
     SceneObject& card = popUpCard(root, "GameOverRoot", "GameOver", {0.1f, 0.3f}, {0.9f, 0.72f});
     auto& pop = card.addComponent<mg::GameOverPopUp>();
     text(area(card, "Title", {0, 0.78f}, {1, 0.95f}), "GameOverTitle", "GAME OVER", 26, kInk);
@@ -328,7 +328,6 @@ SceneObject& buildGameOver(SceneObject& root, Built& b, mg::PopUp& popUps) {
                          Color(0.45f, 0.45f, 0.55f), 18);
     bind(close, pop, &mg::GameOverPopUp::BackToMainMenu);
     popUps.gameOverPopUp = &card;
-    (void)b;
     return card;
 }
 
@@ -488,14 +487,13 @@ void buildLanora(SceneObject& gamesScreen, SceneObject& gameScreen, SceneObject&
     b.ui->panel = &panel;
     auto& popUps = managers.addComponent<mg::PopUp>();
     b.ui->popUps = &popUps;
-    SceneObject& gameOver = buildGameOver(screens, b, popUps);
+    SceneObject& gameOver = buildGameOver(screens, popUps);
     b.ui->inGameUI->gameOverPopUp = &gameOver;
     buildSettings(screens, popUps);
     buildStats(screens, popUps);
 }
 
 SceneObject& addLanoraStage(Scene& scene) {
-    Runtime& rt = scene.runtime();
     SceneObject& canvas = addCanvas(scene, "LanoraCanvas", 10);
     ui::image(canvas, "Backdrop", {.stretch = true}, Color(0.55f, 0.58f, 0.66f, 1)).raycastTarget =
         false;
@@ -507,7 +505,6 @@ SceneObject& addLanoraStage(Scene& scene) {
     SceneObject& games = ui::panel(screen, "Games", {.stretch = true});
     SceneObject& lanoraUi = ui::panel(screen, "LanoraUI", {.stretch = true});
     buildLanora(games, game, lanoraUi);
-    (void)rt;
     return screen;
 }
 

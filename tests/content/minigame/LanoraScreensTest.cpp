@@ -113,11 +113,11 @@ TEST(LanoraScreens, SoundSwitchesFlipOnlyBetweenSilenceAndFullVolume) {
 }
 
 TEST(LanoraScreens, SettingsLinksOpenTheStudioPages) {
+    Stage s; // a new runtime puts class-wide values back first, so the links are set after it
     mg::Constants::ASSETSTORE_URL = "https://studio.test/rate";
     mg::Constants::FACEBOOK_URL = "https://studio.test/facebook";
     mg::Constants::TWITTER_URL = "https://studio.test/twitter";
     mg::Constants::CONTACT_URL = "https://studio.test/contact";
-    Stage s;
     s.seconds(0.4f);
     ASSERT_TRUE(s.click("Settings"));
     engine::Browser::setHeadless(true);
