@@ -257,8 +257,8 @@ void buildMenu(SceneObject& root, Built& b) {
     b.ui->mainMenu = &mainMenu;
     ui::image(menu, "MenuShade", {.stretch = true}, Color(0.05f, 0.05f, 0.12f, 0.5f))
         .raycastTarget = false;
-    mainMenu.LanoraLogo = &text(area(menu, "Logo", {0, 0.64f}, {1, 0.8f}), "LanoraLogo", "LANORA",
-                                44, Color::white());
+    mainMenu.LanoraLogo = &text(area(menu, "LogoArea", {0, 0.64f}, {1, 0.8f}), "LanoraLogo",
+                                "LANORA", 44, Color::white());
     text(area(menu, "Tagline", {0, 0.57f}, {1, 0.64f}), "TaglineText", "two cars, one thumb each",
          18, Color(0.80f, 0.82f, 0.95f), false);
 
@@ -458,11 +458,12 @@ void buildLanora(SceneObject& gamesScreen, SceneObject& gameScreen, SceneObject&
                       &obstacleTemplate(rt, "RedDodge", true, mg::HOLDER)};
     b.spawner->blue = {&obstacleTemplate(rt, "BlueCatch", false, mg::LET_GO),
                        &obstacleTemplate(rt, "BlueDodge", false, mg::HOLDER)};
-    for (const char* name : {"Music", "Sound"}) {
+    for (const char* name : {"LanoraMusic", "LanoraSound"}) {
         SceneObject& o = managers.createChild(name);
         auto& source = o.addComponent<AudioSource>();
         source.setAutoPlay(false);
-        (std::string(name) == "Music" ? b.audio->musicSource : b.audio->soundSource) = &source;
+        (std::string(name) == "LanoraMusic" ? b.audio->musicSource : b.audio->soundSource) =
+            &source;
     }
     b.audio->musicSource->setLoop(true);
     b.audio->musicSource->setVolume(0.6f);

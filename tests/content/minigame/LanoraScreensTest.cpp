@@ -85,7 +85,7 @@ TEST(LanoraScreens, SoundSwitchesFlipOnlyBetweenSilenceAndFullVolume) {
             Stage s;
             s.seconds(0.4f);
             engine::AudioListener::setVolume(c.volume);
-            auto& fx = *s.object("Sound").getComponent<engine::AudioSource>();
+            auto& fx = *s.object("LanoraSound").getComponent<engine::AudioSource>();
             if (settings) {
                 ASSERT_TRUE(s.click("Settings"));
                 s.object("SoundCross").setActive(c.volume == 0.0f);

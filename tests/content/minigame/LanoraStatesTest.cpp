@@ -94,7 +94,7 @@ TEST(LanoraStates, TwoGameEndingContactsInOneStepCountTwoGames) {
         if (l.text.find("State") != std::string::npos)
             order.push_back(l.text);
     EXPECT_EQ(order, (std::vector<std::string>{kPlayOff, kOverOn, kOverOff, kOverOn}));
-    const engine::AudioSource& fx = *s.object("Sound").getComponent<engine::AudioSource>();
+    const engine::AudioSource& fx = *s.object("LanoraSound").getComponent<engine::AudioSource>();
     EXPECT_EQ(fx.clip(), mg::Managers::Audio()->loseSound);
     EXPECT_TRUE(fx.isPlaying());
     EXPECT_EQ(s.obstacleCount(), 0) << "the track is cleared";

@@ -166,7 +166,8 @@ TEST(LanoraTrack, EachContactDoesWhatItsKindAndTheOtherTagSay) {
             EXPECT_FLOAT_EQ(s.difficulty().spawnInterval, interval) << what;
         EXPECT_EQ(s.state(), c.stateAfter) << what;
         EXPECT_EQ(!piece, c.pieceGone) << what;
-        const engine::AudioSource& fx = *s.object("Sound").getComponent<engine::AudioSource>();
+        const engine::AudioSource& fx =
+            *s.object("LanoraSound").getComponent<engine::AudioSource>();
         EXPECT_EQ(fx.clip() == mg::Managers::Audio()->collect, c.collectSound) << what;
     }
 }
