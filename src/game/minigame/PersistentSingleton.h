@@ -30,7 +30,9 @@ public:
     }
 
     void onCreate() override {
-        runtime().keepAcrossLoads(sceneObject());
+        // Only a root object is kept: keeping a child would keep everything above it.
+        if (!sceneObject().parent())
+            runtime().keepAcrossLoads(sceneObject());
         T* self = static_cast<T*>(this);
         if (_instance && _instance.get() != self)
             runtime().destroy(sceneObject());
