@@ -128,6 +128,42 @@ bool SdlInputBackend::handleEvent(const SDL_Event& e) {
             in.feedDeviceAxis("Vertical", 0);
         }
         return true;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP: {
+        // Gamepad buttons arrive as keys named "pad a", "pad b", "pad back", "pad up", ...
+        const char* name = nullptr;
+        switch (e.cbutton.button) {
+        case SDL_CONTROLLER_BUTTON_A:
+            name = "pad a";
+            break;
+        case SDL_CONTROLLER_BUTTON_B:
+            name = "pad b";
+            break;
+        case SDL_CONTROLLER_BUTTON_BACK:
+            name = "pad back";
+            break;
+        case SDL_CONTROLLER_BUTTON_START:
+            name = "pad start";
+            break;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            name = "pad up";
+            break;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            name = "pad down";
+            break;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            name = "pad left";
+            break;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            name = "pad right";
+            break;
+        default:
+            break;
+        }
+        if (name)
+            in.feedKey(name, e.type == SDL_CONTROLLERBUTTONDOWN);
+        return true;
+    }
     case SDL_CONTROLLERAXISMOTION: {
         float v = std::clamp(e.caxis.value / 32767.0f, -1.0f, 1.0f);
         if (std::abs(v) < 0.15f)

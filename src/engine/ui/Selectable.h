@@ -18,6 +18,9 @@ struct PointerEvent {
 class Selectable : public Component {
 public:
     bool interactable = true;
+    /// The control that goes back from its screen (a "Back" or "Close" button, a map's
+    /// options button): Escape or a gamepad's back button presses the topmost shown one.
+    bool backControl = false;
     Color normalColor = Color::white();
     Color pressedColor{0.784f, 0.784f, 0.784f, 1};
     Color disabledColor{0.784f, 0.784f, 0.784f, 0.5f};

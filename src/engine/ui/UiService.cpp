@@ -76,6 +76,7 @@ void UiService::visit(SceneObject& object, const UiGeometry& parent, float alpha
         g = pressedIn(g);
     Color tint = control ? control->tint() : Color::white();
     tint.a *= alpha;
+    const bool focusedHere = quads && control && control == focused_.get();
     for (const auto& c : object.components()) {
         auto* graphic = dynamic_cast<Graphic*>(c.get());
         if (!graphic || !graphic->enabled() || graphic->destroyed())
@@ -88,6 +89,8 @@ void UiService::visit(SceneObject& object, const UiGeometry& parent, float alpha
     for (const auto& child : object.children())
         if (!child->destroyed())
             visit(*child, g, alpha, blocks, quads, hits);
+    if (focusedHere && tint.a > 0)
+        drawFocus(g, *quads);
 }
 
 void UiService::orderCanvases() {
@@ -245,6 +248,7 @@ void UiService::beginFrame() {
             pointerEvent(-1, kMoved, m);
     }
     pointerOver_ = hitAt(in.mousePosition()) != nullptr;
+    navigate(in);
 
     // Presses whose finger is gone, or whose control was hidden or disabled, end without
     // a click.

@@ -23,6 +23,7 @@ class Canvas;
 class Graphic;
 class Selectable;
 class InputField;
+class Input;
 
 class UiService : public Service, public OverlayDrawer {
 public:
@@ -54,6 +55,14 @@ public:
     /// The topmost raycast target at a screen point, as laid out now; nullptr when none.
     Graphic* raycast(Vector2 screenPoint);
 
+    // --- keys and gamepad ------------------------------------------------------------------
+    // Every menu can be played without a pointer: Tab (Shift+Tab back) or the gamepad's
+    // d-pad moves the focus through the shown controls a tap could reach, in screen order;
+    // Enter or the gamepad's A presses the focused one; Escape or the gamepad's B or back
+    // button presses the topmost shown back control. The focused control is outlined.
+    /// The control the keys press now; nullptr when none has the focus.
+    Selectable* focused() const;
+
 private:
     struct HitTarget {
         Ref<Graphic> graphic;
@@ -78,6 +87,9 @@ private:
     Graphic* hitAt(Vector2 p) const;
     Selectable* handlerFor(Graphic* g) const;
     void pointerEvent(int id, int phase, Vector2 position);
+    void gatherFocusable();
+    void navigate(Input& in);
+    void drawFocus(const UiGeometry& g, std::vector<ScreenQuad>& quads) const;
     void registerOverlay();
 
     Runtime& runtime_;
@@ -91,6 +103,8 @@ private:
     std::vector<Over> touchOver_;
     bool pointerOver_ = false;
     Ref<SceneObject> currentPressed_;
+    std::vector<Selectable*> focusable_; // this frame's reachable controls, screen order
+    Ref<Selectable> focused_;
 };
 
 /// Another name for the same service, as the game's controls know it.

@@ -105,3 +105,59 @@ TEST_F(Pointer, AHeldButtonIsDrawnPushedInAndStillCatchesTheFingerAtItsEdge) {
     EXPECT_EQ(clicks, 1);
     expectRect(ui().drawList().front().rect, full);
 }
+
+TEST_F(Pointer, KeysMoveTheFocusThroughTheReachableControlsPressAndGoBack) {
+    std::vector<std::string> clicked;
+    auto make = [&](const char* name, float x) -> Button& {
+        Button& b = ui::button(canvas(), name, name, {.position = {x, 0}, .size = {100, 60}});
+        b.addListener([&clicked, name](Button&) { clicked.emplace_back(name); });
+        return b;
+    };
+    make("One", -200);
+    Button& two = make("Two", 0);
+    make("Three", 200);
+    auto key = [&](const char* k, bool shift = false) {
+        if (shift)
+            input().feedKey("left shift", true);
+        input().feedKey(k, true);
+        step();
+        input().feedKey(k, false);
+        if (shift)
+            input().feedKey("left shift", false);
+        step();
+    };
+    EXPECT_EQ(ui().focused(), nullptr);
+    key("return");
+    EXPECT_TRUE(clicked.empty()) << "nothing has the focus yet";
+    key("tab");
+    key("tab");
+    EXPECT_EQ(ui().focused(), &two);
+    key("tab", true);
+    key("pad right"); // the gamepad's d-pad moves it too
+    key("return");
+    EXPECT_EQ(clicked, (std::vector<std::string>{"Two"}));
+
+    // A panel over the buttons: only its own control can be reached, and back presses it.
+    SceneObject& panel = ui::panel(canvas(), "Panel", {.stretch = true});
+    ui::image(panel, "Veil", {.stretch = true}, Color(0, 0, 0, 0.6f));
+    Button& close = make("Close", 0);
+    close.transform().setParent(&panel.transform(), false);
+    close.backControl = true;
+    key("tab");
+    EXPECT_EQ(ui().focused(), &close);
+    key("tab");
+    EXPECT_EQ(ui().focused(), &close) << "the buttons under the veil are out of reach";
+    key("escape");
+    EXPECT_EQ(clicked.back(), "Close");
+    // The outline is drawn round the focused control: four bars just outside it.
+    key("tab");
+    const Color outline = Color::rgba8(255, 210, 60, 255);
+    int bars = 0;
+    for (const ScreenQuad& q : ui().drawList())
+        bars += q.color == outline;
+    EXPECT_EQ(bars, 4);
+    panel.setActive(false);
+    step();
+    key("tab");
+    EXPECT_NE(ui().focused(), &close) << "a hidden control loses the focus to a shown one";
+}
