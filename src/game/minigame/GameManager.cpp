@@ -7,6 +7,7 @@
 #include "game/minigame/MenuState.h"
 #include "game/minigame/PlayerStats.h"
 #include "game/minigame/SpawnManager.h"
+#include "game/minigame/UIManager.h"
 
 namespace game::minigame {
 
@@ -36,12 +37,17 @@ void GameManager::onDisable() {
 }
 
 void GameManager::onEnable() {
-    if (!leftMidGame_)
-        return;
-    leftMidGame_ = false;
-    if (SpawnManager* spawner = Managers::Spawner())
-        spawner->ClearObstacles();
-    SetState<MenuState>();
+    if (leftMidGame_) {
+        leftMidGame_ = false;
+        if (SpawnManager* spawner = Managers::Spawner())
+            spawner->ClearObstacles();
+        SetState<MenuState>();
+    } else if (dynamic_cast<MenuState*>(currentState.get())) {
+        // Switched off while the menu was on its way in: show it again rather than leave the
+        // player a screen without a button.
+        if (UIManager* ui = Managers::UI())
+            ui->ActivateUI(Menus::MAIN);
+    }
 }
 
 void GameManager::describe(engine::FieldList& f) {

@@ -6,7 +6,8 @@
 // Coming back through the phone: when the phone switches the game off in the middle of a
 // game, the spawners stop with it, so the game could not go on as it was. When the game is
 // shown again it clears the frozen track and returns to the menu, as if the player had
-// pressed Home; the time played so far is counted, the game is not.
+// pressed Home; the time played so far is counted, the game is not. Coming back to the menu
+// shows it again, in case it was switched off in the 0.3 s before the menu appears.
 #pragma once
 
 #include "engine/core/Component.h"

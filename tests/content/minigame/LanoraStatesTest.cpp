@@ -161,8 +161,17 @@ TEST(LanoraStates, ComingBackThroughThePhoneMidGameReturnsToTheMenu) {
     s.seconds(0.4f);
     EXPECT_TRUE(s.shown("MainMenu"));
 
-    // Leaving from the menu or the game-over pop-up changes nothing on the way back.
+    // Leaving from the menu changes no state on the way back.
     world.setActive(false);
     world.setActive(true);
     EXPECT_EQ(s.state(), "MenuState");
+
+    // Home, and the phone closed before the menu had appeared: it appears on the way back.
+    s.play();
+    s.object("Back").getComponent<engine::Selectable>()->click();
+    s.seconds(0.1f);
+    world.setActive(false);
+    world.setActive(true);
+    s.seconds(0.4f);
+    EXPECT_TRUE(s.shown("MainMenu"));
 }
