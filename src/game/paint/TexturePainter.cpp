@@ -368,6 +368,10 @@ void TexturePainter::describe(FieldList& f) {
     f.add("brushContainer", brushContainer);
     f.add("sceneCamera", sceneCamera);
     f.add("canvasCam", canvasCam);
+    f.add("cursorPaint", cursorPaint);
+    f.add("cursorDecal", cursorDecal);
+    f.add("canvasTexture", canvasTexture);
+    f.add("baseMaterial", baseMaterial);
     f.add("brushSize", brushSize);
     f.add("brushRotation", brushRotation);
     f.add("brushColor", brushColor);
@@ -383,6 +387,8 @@ void TexturePainter::describe(FieldList& f) {
     f.add("brushEntity", brushEntity);
     f.add("decalEntity", decalEntity);
     f.add("colorPicker", colorPicker);
+    f.add("canvasLayer", canvasLayer);
+    f.add("freshStampLayer", freshStampLayer);
 }
 
 void TexturePainter::describeClass(FieldList& f) {
