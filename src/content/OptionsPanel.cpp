@@ -185,12 +185,15 @@ void addOptionsPanel(Scene& scene, SceneObject& canvas, SceneObject& music) {
 }
 
 SceneObject& addMainMusic(Scene& scene) {
-    SceneObject& o = scene.create("AudioSource"); // also the phone's music output
+    // "MainMusic" lives across scene loads; its speaker "AudioSource" is also the phone's
+    // music output, so the game never plays two tracks at once.
+    SceneObject& music = scene.create("MainMusic");
+    SceneObject& o = music.createChild("AudioSource");
     auto& source = o.addComponent<AudioSource>();
     source.setClip(soundResources(scene.runtime()).load<AudioClip>(musicPath(0)));
     source.setLoop(true);
     source.setVolume(0.8f);
-    o.addComponent<game::MainMusic>();
+    music.addComponent<game::MainMusic>();
     return o;
 }
 

@@ -17,7 +17,8 @@ void registerInputSprites(engine::Resources& resources);
 /// The panel and its button on `canvas`, and the Options component that runs them with the
 /// scene's `music`.
 void addOptionsPanel(engine::Scene& scene, engine::SceneObject& canvas, engine::SceneObject& music);
-/// The "AudioSource" object: the game's music, looping; the phone plays its tracks on it.
+/// The music object "MainMusic" (kept across scene loads) and its speaker "AudioSource", which
+/// plays the game's music, looping; the phone plays its tracks on it. Returns the speaker.
 engine::SceneObject& addMainMusic(engine::Scene& scene);
 /// Carries the map's "Snow" with the player's car (when the map has snow).
 void addSnowFollow(engine::Scene& scene);
