@@ -21,6 +21,10 @@ namespace {
 constexpr float kHalf = 200;
 const Vector3 kOasis{-55, 0, 70};
 constexpr float kOasisRx = 36, kOasisRz = 28;
+// The surf course's line: in from the south, a wide S over the oasis and out to the north
+// east. It never crosses itself, and no palm, cactus or rock stands on it.
+const std::vector<Vector2> kSurfLine{{-45, 26}, {-47, 52}, {-72, 62}, {-76, 84},
+                                     {-55, 93}, {-32, 80}, {-18, 104}};
 const std::vector<Vector2> kTrack{{0, -190}, {0, -110}, {30, -40},   {10, 20},
                                   {-30, 30}, {-95, 40}, {-100, 110}, {-30, 130},
                                   {60, 120}, {120, 60}, {110, -60},  {30, -40}};
@@ -142,6 +146,8 @@ WorldPlaces buildDesertWorld(Scene& scene) {
     auto clear = [&](float x, float z, float margin) {
         if (distanceToPolyline(kTrack, x, z) < 6 + margin || oasisEllipse(x, z) < 1.15f)
             return false;
+        if (distanceToLine(kSurfLine, x, z) < 9 + margin)
+            return false;
         for (const RampDef& r : ramps)
             if (Vector2(x - r.x, z - r.z).magnitude() < r.length + 6)
                 return false;
@@ -160,8 +166,11 @@ WorldPlaces buildDesertWorld(Scene& scene) {
         const float s = rnd.range(1.12f, 1.45f);
         const float x = kOasis.x + std::sin(a) * kOasisRx * s,
                     z = kOasis.z + std::cos(a) * kOasisRz * s;
-        props::palm(fronds, trunks, {x, ground(x, z), z}, rnd.range(6, 9),
-                    a * kRad2Deg + 180 + rnd.range(-30, 30), &solids);
+        const float height = rnd.range(6, 9), turn = rnd.range(-30, 30);
+        if (distanceToLine(kSurfLine, x, z) < 9)
+            continue;
+        props::palm(fronds, trunks, {x, ground(x, z), z}, height, a * kRad2Deg + 180 + turn,
+                    &solids);
         if (k % 6 == 0)
             places.birdPerches.push_back({x, ground(x, z) + 7, z});
     }
@@ -192,15 +201,7 @@ WorldPlaces buildDesertWorld(Scene& scene) {
     addRamps(scene, ramps, ground, Color(0.85f, 0.65f, 0.42f, 1), Color(0.5f, 0.36f, 0.24f, 1));
 
     addSurf(scene,
-            {.path = {{kOasis.x + 10, 0, kOasis.z - kOasisRz - 16},
-                      {kOasis.x + 8, 0, kOasis.z - kOasisRz + 10},
-                      {kOasis.x - 18, 0, kOasis.z - 6},
-                      {kOasis.x, 0, kOasis.z + 16},
-                      {kOasis.x + 22, 0, kOasis.z},
-                      {kOasis.x + 12, 0, kOasis.z - 14},
-                      {kOasis.x + 2, 0, kOasis.z + 4},
-                      {kOasis.x - 14, 0, kOasis.z + 30},
-                      {kOasis.x - 26, 0, kOasis.z + kOasisRz + 18}},
+            {.path = surfPath(kSurfLine),
              .waveHeight = 2.0f,
              .waveLength = 26,
              .deckColor = {0.3f, 0.8f, 0.85f, 1},

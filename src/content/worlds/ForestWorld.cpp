@@ -24,6 +24,10 @@ constexpr float kLakeRx = 62, kLakeRz = 44;
 const std::vector<Vector2> kRoad{{0, -190}, {0, -120},  {-20, -60}, {-70, -10},
                                  {-80, 60}, {-40, 120}, {30, 140},  {130, 130},
                                  {150, 40}, {120, -40}, {60, -90},  {0, -120}};
+// The surf course's line: in from the south shore, round the lake and out to the north. No
+// tree or rock stands on it, and it never crosses itself.
+const std::vector<Vector2> kSurfLine{{50, -3}, {50, 27},  {30, 55},  {60, 83},  {100, 67},
+                                     {85, 40}, {100, 22}, {122, 36}, {124, 70}, {118, 111}};
 
 float smoothstep(float a, float b, float x) {
     const float t = std::clamp((x - a) / (b - a), 0.0f, 1.0f);
@@ -109,7 +113,7 @@ WorldPlaces buildForestWorld(Scene& scene) {
     auto clear = [&](float x, float z, float margin) {
         if (distanceToPolyline(kRoad, x, z) < 7 + margin)
             return false;
-        if (lakeEllipse(x, z) < 1.25f)
+        if (lakeEllipse(x, z) < 1.25f || distanceToLine(kSurfLine, x, z) < 9 + margin)
             return false;
         for (const RampDef& r : ramps)
             if (Vector2(x - r.x, z - r.z).magnitude() < r.length + 6)
@@ -169,17 +173,7 @@ WorldPlaces buildForestWorld(Scene& scene) {
                       false);
     }
     addSurf(scene,
-            {.path = {{kLake.x - 20, ground(kLake.x - 20, kLake.z - kLakeRz - 14),
-                       kLake.z - kLakeRz - 14},
-                      {kLake.x - 20, 0, kLake.z - kLakeRz + 16},
-                      {kLake.x - 40, 0, kLake.z},
-                      {kLake.x - 10, 0, kLake.z + 28},
-                      {kLake.x + 30, 0, kLake.z + 12},
-                      {kLake.x + 20, 0, kLake.z - 20},
-                      {kLake.x + 45, 0, kLake.z - 25},
-                      {kLake.x + 50, 0, kLake.z + 10},
-                      {kLake.x + 48, ground(kLake.x + 48, kLake.z + kLakeRz + 12),
-                       kLake.z + kLakeRz + 12}},
+            {.path = surfPath(kSurfLine),
              .surface = [&](float x, float z) { return std::max(ground(x, z), 0.0f); }},
             places);
 

@@ -21,6 +21,10 @@ namespace {
 constexpr float kHalf = 200;
 const Vector3 kLake{-45, 0, 60};
 constexpr float kLakeRx = 55, kLakeRz = 40;
+// The surf course's line: in from the south shore, round the frozen lake and out to the
+// north. No tree or rock stands on it, and it never crosses itself.
+const std::vector<Vector2> kSurfLine{{-15, 4},  {-20, 32}, {-50, 45}, {-80, 65},
+                                     {-55, 85}, {-25, 70}, {-5, 80},  {-10, 116}};
 
 float smoothstep(float a, float b, float x) {
     const float t = std::clamp((x - a) / (b - a), 0.0f, 1.0f);
@@ -94,6 +98,8 @@ WorldPlaces buildSnowyMountainsWorld(Scene& scene) {
     auto clear = [&](float x, float z) {
         if (lakeEllipse(x, z) < 1.2f || Vector2(x, z + 95).magnitude() < 16)
             return false;
+        if (distanceToLine(kSurfLine, x, z) < 10)
+            return false;
         if (std::abs(x) < 8 && z < -90 && z > -125) // the run-up from the spawn
             return false;
         for (const RampDef& r : ramps)
@@ -135,14 +141,7 @@ WorldPlaces buildSnowyMountainsWorld(Scene& scene) {
     addRamps(scene, ramps, ground, Color(0.75f, 0.55f, 0.35f, 1), Color(0.45f, 0.32f, 0.22f, 1));
 
     addSurf(scene,
-            {.path = {{kLake.x + 30, 0, kLake.z - kLakeRz - 16},
-                      {kLake.x + 25, 0, kLake.z - kLakeRz + 12},
-                      {kLake.x - 5, 0, kLake.z - 15},
-                      {kLake.x - 35, 0, kLake.z + 5},
-                      {kLake.x - 10, 0, kLake.z + 25},
-                      {kLake.x + 20, 0, kLake.z + 10},
-                      {kLake.x + 40, 0, kLake.z + 20},
-                      {kLake.x + 35, 0, kLake.z + kLakeRz + 16}},
+            {.path = surfPath(kSurfLine),
              .deckColor = {0.6f, 0.85f, 0.95f, 1},
              .railColor = {0.9f, 0.2f, 0.2f, 1},
              .surface = [&](float x, float z) { return std::max(ground(x, z), 0.0f); }},

@@ -172,6 +172,23 @@ float smooth(float t) {
 
 } // namespace
 
+std::vector<Vector3> surfPath(const std::vector<Vector2>& line) {
+    std::vector<Vector3> path;
+    for (Vector2 p : line)
+        path.push_back({p.x, 0, p.y});
+    return path;
+}
+
+float distanceToLine(const std::vector<Vector2>& line, float x, float z) {
+    float best = 1e9f;
+    for (std::size_t i = 0; i + 1 < line.size(); ++i) {
+        const Vector2 a = line[i], ab = line[i + 1] - a, ap = Vector2{x, z} - a;
+        const float t = std::clamp((ap.x * ab.x + ap.y * ab.y) / ab.sqrMagnitude(), 0.0f, 1.0f);
+        best = std::min(best, (ap - ab * t).magnitude());
+    }
+    return best;
+}
+
 SceneObject& addSurf(Scene& scene, const SurfDef& def, WorldPlaces& places) {
     SceneObject& surf = scene.create("Surf");
     SceneObject& course = surf.createChild("SurfCourse");

@@ -88,6 +88,12 @@ struct SurfDef {
     std::function<float(float x, float z)> surface;
 };
 
+/// The control points of a surf course laid along `line` (x, z) at height 0; the course's
+/// `surface` raises them onto the shore where the ground is higher.
+std::vector<engine::Vector3> surfPath(const std::vector<engine::Vector2>& line);
+/// Distance on the ground from (x, z) to the polyline `line`, so scenery can keep off it.
+float distanceToLine(const std::vector<engine::Vector2>& line, float x, float z);
+
 /// A root "Surf" whose first child "SurfCourse" (inactive) holds the course: a wavy,
 /// railed water slide along `def.path` with an entry and an exit ramp. The riding deck is
 /// named "Water", so a car on it handles as on water.
