@@ -22,9 +22,9 @@ constexpr float kHalf = 200;
 const Vector3 kOasis{-55, 0, 70};
 constexpr float kOasisRx = 36, kOasisRz = 28;
 // The surf course's line: in from the south, a wide S over the oasis and out to the north
-// east. It never crosses itself, and no palm, cactus or rock stands on it.
-const std::vector<Vector2> kSurfLine{{-45, 26}, {-47, 52}, {-72, 62}, {-76, 84},
-                                     {-55, 93}, {-32, 80}, {-18, 104}};
+// east. It never crosses itself, its ends keep clear of the cacti, and no palm stands on it.
+const std::vector<Vector2> kSurfLine{{-44, 26}, {-47, 52}, {-72, 62}, {-76, 84},
+                                     {-55, 93}, {-32, 80}, {-12, 100}};
 const std::vector<Vector2> kTrack{{0, -190}, {0, -110}, {30, -40},   {10, 20},
                                   {-30, 30}, {-95, 40}, {-100, 110}, {-30, 130},
                                   {60, 120}, {120, 60}, {110, -60},  {30, -40}};
@@ -146,8 +146,6 @@ WorldPlaces buildDesertWorld(Scene& scene) {
     auto clear = [&](float x, float z, float margin) {
         if (distanceToPolyline(kTrack, x, z) < 6 + margin || oasisEllipse(x, z) < 1.15f)
             return false;
-        if (distanceToLine(kSurfLine, x, z) < 9 + margin)
-            return false;
         for (const RampDef& r : ramps)
             if (Vector2(x - r.x, z - r.z).magnitude() < r.length + 6)
                 return false;
@@ -166,7 +164,7 @@ WorldPlaces buildDesertWorld(Scene& scene) {
         const float s = rnd.range(1.12f, 1.45f);
         const float x = kOasis.x + std::sin(a) * kOasisRx * s,
                     z = kOasis.z + std::cos(a) * kOasisRz * s;
-        const float height = rnd.range(6, 9), turn = rnd.range(-30, 30);
+        const float turn = rnd.range(-30, 30), height = rnd.range(6, 9);
         if (distanceToLine(kSurfLine, x, z) < 9)
             continue;
         props::palm(fronds, trunks, {x, ground(x, z), z}, height, a * kRad2Deg + 180 + turn,
