@@ -49,12 +49,13 @@ void Options::onStart() {
 }
 
 // The music keeps the volume the player chose last time, on its slider too. The scene's own
-// music object gives way to the one that plays across scenes, so that is the one to set.
+// music object gives way to the one that plays across scenes, so that one's speaker (on the
+// music object or under it) is the one to set.
 void Options::restoreMusicVolume() {
     AudioSource* own = Music_AS.get();
     if (!own || own->sceneObject().destroyed())
         if (MainMusic* music = MainMusic::_instance.get())
-            Music_AS = music->sceneObject().getComponent<AudioSource>();
+            Music_AS = music->sceneObject().getComponentInChildren<AudioSource>();
     const float volume = StoredPrefs::GetFloat("Music_Volume");
     if (AudioSource* music = Music_AS.get())
         music->setVolume(volume);

@@ -234,9 +234,9 @@ TEST(Options, TheMusicVolumeGoesToTheMusicThatSurvivedNotToTheRemovedCopy) {
     StoredPrefs::SetInt("MusicStart", 1);
     StoredPrefs::SetFloat("Music_Volume", 0.3f);
     Runtime rt;
-    auto scene = [](Scene& s) {
+    auto scene = [](Scene& s) { // as the maps build it: the speaker under the music object
         SceneObject& o = s.create("MainMusic");
-        auto& source = o.addComponent<AudioSource>();
+        auto& source = o.createChild("AudioSource").addComponent<AudioSource>();
         o.addComponent<MainMusic>();
         s.create("Options").addComponent<Options>().Music_AS = &source;
     };
@@ -244,12 +244,12 @@ TEST(Options, TheMusicVolumeGoesToTheMusicThatSurvivedNotToTheRemovedCopy) {
     rt.registerScene("Two", 1, scene);
     ASSERT_TRUE(rt.loadSceneNow("One"));
     rt.step(kFrame);
-    AudioSource* kept = MainMusic::_instance->sceneObject().getComponent<AudioSource>();
+    AudioSource* kept = MainMusic::_instance->sceneObject().getComponentInChildren<AudioSource>();
     EXPECT_FLOAT_EQ(kept->volume(), 0.3f);
     kept->setVolume(1.0f);
     rt.loadScene("Two");
     run(rt, 0.1f);
-    EXPECT_EQ(MainMusic::_instance->sceneObject().getComponent<AudioSource>(), kept);
+    EXPECT_EQ(MainMusic::_instance->sceneObject().getComponentInChildren<AudioSource>(), kept);
     EXPECT_FLOAT_EQ(kept->volume(), 0.3f);
     EXPECT_EQ(rt.find("Options")->getComponent<Options>()->Music_AS.get(), kept);
 }
