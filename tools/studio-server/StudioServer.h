@@ -1,6 +1,10 @@
 // A small static file server for the studio's games list: binds to 127.0.0.1 only and
-// serves the regular files under one root folder. Request paths never leave the root (".."
-// segments are refused and symbolic links are resolved before the check).
+// serves the regular files under one root folder (GET and HEAD). Request paths never leave
+// the root (".." segments are refused and symbolic links are resolved before the check).
+//
+// Clients are outside input too: one thread serves every connection without blocking, so a
+// slow client holds up nobody; the request head has a deadline and a size cap, request
+// bodies are refused unread (413), and a response the client does not take is dropped.
 #pragma once
 
 #include <atomic>
@@ -11,10 +15,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
-
-namespace httplib {
-class Server;
-}
+#include <vector>
 
 namespace studio {
 
@@ -25,12 +26,23 @@ std::optional<std::filesystem::path> resolveRequestPath(const std::filesystem::p
 /// Content type by file extension.
 std::string contentTypeFor(const std::filesystem::path& file);
 
+/// What one client may take of the server.
+struct ServerLimits {
+    /// The request line and headers must all arrive within this time of connecting.
+    int headerTimeoutMs = 10000;
+    /// A response the client has not taken within this time is dropped.
+    int writeTimeoutMs = 10000;
+    std::size_t maxHeaderBytes = 8192;
+    /// Connections open at once; more wait in the listen queue.
+    std::size_t maxClients = 256;
+};
+
 class StudioServer {
 public:
     /// One line per request ("GET /Oyunlar.xml 200"); empty = no request log.
     using Logger = std::function<void(const std::string&)>;
 
-    StudioServer(std::filesystem::path root, Logger logger = {});
+    StudioServer(std::filesystem::path root, Logger logger = {}, ServerLimits limits = {});
     ~StudioServer();
     StudioServer(const StudioServer&) = delete;
     StudioServer& operator=(const StudioServer&) = delete;
@@ -47,12 +59,25 @@ public:
     void listenInBackground();
     void stop();
 
+    struct Client; // one connection (private to the implementation)
+
 private:
+    void acceptClients();
+    /// Reads what arrived; true while the connection stays open.
+    bool readFrom(Client& client);
+    /// Sends what the client will take; true while there is more to send.
+    bool writeTo(Client& client);
+    void respond(Client& client);
+
     std::filesystem::path root_;
     Logger logger_;
-    std::unique_ptr<httplib::Server> server_;
+    ServerLimits limits_;
+    int listenFd_ = -1;
+    int wakeFd_ = -1; // an eventfd that stop() signals
+    std::vector<std::unique_ptr<Client>> clients_;
     std::thread thread_;
-    std::atomic<bool> ended_{false};
+    std::atomic<bool> running_{false};
+    std::atomic<bool> stopping_{false};
     int port_ = 0;
 };
 
