@@ -20,7 +20,9 @@ public:
         if (surface_ != EGL_NO_SURFACE)
             eglDestroySurface(display_, surface_);
         eglDestroyContext(display_, context_);
-        eglTerminate(display_);
+        // The display stays initialised for the rest of the process (the next device gets the
+        // same one): terminating it unloads Mesa's driver, which the next device would load
+        // again, and the driver leaks a few blocks on the way out that no report could name.
     }
     std::string describe() const override {
         const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));

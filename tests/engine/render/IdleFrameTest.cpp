@@ -11,7 +11,13 @@
 
 namespace {
 std::atomic<long> g_allocations{0};
+
+// Out of line, so g++ (with the sanitizers) does not take the replaced operator delete's
+// free() for a mismatched pair with operator new.
+[[gnu::noinline]] void release(void* p) noexcept {
+    std::free(p);
 }
+} // namespace
 
 void* operator new(std::size_t n) {
     ++g_allocations;
@@ -20,10 +26,10 @@ void* operator new(std::size_t n) {
     throw std::bad_alloc();
 }
 void operator delete(void* p) noexcept {
-    std::free(p);
+    release(p);
 }
 void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
+    release(p);
 }
 // The nothrow forms too, so every allocation of this program pairs malloc with free.
 void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
@@ -31,7 +37,7 @@ void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
     return std::malloc(n ? n : 1);
 }
 void operator delete(void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
+    release(p);
 }
 
 namespace render_test {

@@ -17,7 +17,6 @@ using game::EditorIK;
 
 namespace {
 
-const IKGoal kGoals[] = {IKGoal::LeftFoot, IKGoal::RightFoot, IKGoal::LeftHand, IKGoal::RightHand};
 const HumanBone kEnds[] = {HumanBone::LeftFoot, HumanBone::RightFoot, HumanBone::LeftHand,
                            HumanBone::RightHand};
 
