@@ -4,7 +4,8 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake pkg-config clang-format
+  build-essential cmake pkg-config git clang-format
+  clang-14 libclang-rt-14-dev
   libsdl2-dev
   libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri mesa-utils
   libglm-dev

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 
 using namespace vehicle_test;
@@ -178,8 +179,14 @@ std::uint64_t scriptedDrive() {
 }
 } // namespace
 
+// The car's state after the scripted drive, as recorded. A change in how the car drives shows
+// up here as a new value to review in the diff (the failure prints it); it never passes
+// silently.
+constexpr std::uint64_t kRecordedDrive = 0xf65abc18174e6f91ull;
+
 TEST(VehicleController, FixedInputSequenceGivesTheSameStateEveryRun) {
     std::uint64_t first = scriptedDrive();
     std::uint64_t second = scriptedDrive();
     EXPECT_EQ(first, second);
+    EXPECT_EQ(first, kRecordedDrive) << "the drive now ends in state 0x" << std::hex << first;
 }
