@@ -38,7 +38,7 @@ Input::Input(Runtime& runtime) : runtime_(runtime) {
     bindKey("SteerRight", "d");
     bindKey("SteerRight", "right");
     bindKey("Handbrake", "space");
-    bindKey("Gear", "r");     // forward / reverse
+    bindKey("Gear", "r"); // forward / reverse
 }
 
 long Input::frame() const {
