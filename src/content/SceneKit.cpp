@@ -34,6 +34,7 @@ SceneObject& addSun(Scene& scene, Vector3 eulerDeg, Color color, float intensity
     Light& light = o.addComponent<Light>();
     light.color = color;
     light.intensity = intensity;
+    light.shadows = true; // every scene's sun grounds its cars, characters, trees and walls
     return o;
 }
 

@@ -77,16 +77,18 @@ GaragePlaces buildGarageHall(Scene& scene) {
         props.box({kHalfX - 0.05f, 0.4f * static_cast<float>(k), -6}, {0.2f, 0.36f, 7}, 0,
                   k % 2 ? Color(0.62f, 0.64f, 0.68f, 1) : Color(0.7f, 0.72f, 0.76f, 1));
 
-    // Roof, beams and strip lamps.
-    walls.box({0, kHeight, 0}, {2 * kHalfX + 1, 0.4f, 2 * kHalfZ + 1}, 0,
-              Color(0.6f, 0.62f, 0.66f, 1), {0.25f, 0.25f});
+    // Roof, beams and strip lamps. The hall's light stands for its lamps, so what hangs
+    // overhead casts no shadow on the floor.
+    MeshBuilder roof("GarageRoof");
+    roof.box({0, kHeight, 0}, {2 * kHalfX + 1, 0.4f, 2 * kHalfZ + 1}, 0,
+             Color(0.6f, 0.62f, 0.66f, 1), {0.25f, 0.25f});
     for (float x = -kHalfX + 4; x < kHalfX; x += 6) {
-        props.box({x, kHeight - 0.9f, 0}, {0.5f, 0.9f, 2 * kHalfZ}, 0,
-                  Color(0.85f, 0.45f, 0.15f, 1));
+        roof.box({x, kHeight - 0.9f, 0}, {0.5f, 0.9f, 2 * kHalfZ}, 0,
+                 Color(0.85f, 0.45f, 0.15f, 1));
         for (float z : {-8.0f, 0.0f, 8.0f})
             lamps.box({x, kHeight - 1.05f, z}, {0.6f, 0.15f, 3.5f}, 0, Color(1, 0.98f, 0.9f, 1));
     }
-    props.box({0, kHeight - 1.6f, 0}, {2 * kHalfX, 0.3f, 0.3f}, 0, Color(0.85f, 0.45f, 0.15f, 1));
+    roof.box({0, kHeight - 1.6f, 0}, {2 * kHalfX, 0.3f, 0.3f}, 0, Color(0.85f, 0.45f, 0.15f, 1));
 
     // Parking bays along the north wall: yellow lines, a number block at each bay's head.
     const char* cars[4] = {"Roadster", "Pickup", "Rally", "Van"};
@@ -172,7 +174,11 @@ GaragePlaces buildGarageHall(Scene& scene) {
     addMeshObject(scene, "GarageProps", props.finish(), litMaterial("GarageProps"), false);
     auto lampMat =
         std::make_shared<Material>("Unlit/Color", Color(1, 0.97f, 0.85f, 1), "GarageLamps");
-    addMeshObject(scene, "GarageLamps", lamps.finish(), lampMat, false);
+    SceneObject& lampObject = addMeshObject(scene, "GarageLamps", lamps.finish(), lampMat, false);
+    lampObject.getComponent<MeshRenderer>()->castShadows = false;
+    SceneObject& roofObject = addMeshObject(scene, "GarageRoof", roof.finish(),
+                                            litMaterial("GarageRoof", textures::concrete()), false);
+    roofObject.getComponent<MeshRenderer>()->castShadows = false;
 
     places.characterStart = {-4, 0, -6};
     places.characterYawDeg = 0;

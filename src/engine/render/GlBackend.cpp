@@ -31,13 +31,25 @@ out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
 out float vDist;
+#ifdef SHADOWS
+uniform mat4 uShadowMatrix;
+uniform float uShadowNormalOffset;
+out vec3 vShadow;
+#endif
 void main() {
     vec4 world = uModel * vec4(aPos, 1.0);
     gl_Position = uViewProj * world;
+#ifndef DEPTH_ONLY
     vNormal = uNormalMat * aNormal;
     vUv = aUv * uUvTransform.xy + uUvTransform.zw;
     vColor = aColor;
     vDist = length(world.xyz - uCameraPos);
+#endif
+#ifdef SHADOWS
+    // Looked up a little off the surface along its normal, so a lit face never finds
+    // itself in the map and shadows itself in stripes.
+    vShadow = (uShadowMatrix * (world + vec4(normalize(vNormal) * uShadowNormalOffset, 0.0))).xyz;
+#endif
 }
 )";
 
@@ -56,7 +68,26 @@ uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 uniform float uFogOn;
 out vec4 fragColor;
+#ifdef SHADOWS
+// The share of the sun reaching this point: four filtered depth comparisons a texel apart
+// give the shadow a soft edge; outside the shadow map's square the sun is not blocked, and
+// near its rim the shadow fades out so the square's edge never shows.
+uniform highp sampler2DShadow uShadowMap;
+uniform float uShadowTexel;
+in vec3 vShadow;
+float sunShare() {
+    vec2 rim = min(vShadow.xy, 1.0 - vShadow.xy);
+    float inside = clamp(min(rim.x, rim.y) * 12.0, 0.0, 1.0);
+    if (inside <= 0.0 || vShadow.z >= 1.0)
+        return 1.0;
+    float lit = texture(uShadowMap, vShadow);
+    return mix(1.0, lit, inside);
+}
+#endif
 void main() {
+#ifdef DEPTH_ONLY
+    fragColor = vec4(0.0);
+#else
     vec4 c = uColor * vColor;
 #ifdef TEXTURED
     c *= texture(uMainTex, vUv);
@@ -64,6 +95,10 @@ void main() {
 #ifdef LIT
     vec3 n = normalize(vNormal);
     float diffuse = max(dot(n, -uLightDir), 0.0);
+#ifdef SHADOWS
+    if (diffuse > 0.0)
+        diffuse *= sunShare();
+#endif
     c.rgb *= uAmbient + uLightColor * diffuse;
 #endif
     if (uFogOn > 0.5) {
@@ -71,6 +106,7 @@ void main() {
         c.rgb = mix(uFogColor, c.rgb, f);
     }
     fragColor = c;
+#endif
 }
 )";
 
@@ -235,10 +271,14 @@ bool GlBackend::init(std::string& error) {
         ShaderKind kind;
         const char* defines;
     };
-    const Variant variants[] = {{ShaderKind::Standard, "#define LIT\n#define TEXTURED\n"},
-                                {ShaderKind::UnlitColor, ""},
-                                {ShaderKind::UnlitTexture, "#define TEXTURED\n"},
-                                {ShaderKind::StandardUntextured, "#define LIT\n"}};
+    const Variant variants[] = {
+        {ShaderKind::Standard, "#define LIT\n#define TEXTURED\n"},
+        {ShaderKind::UnlitColor, ""},
+        {ShaderKind::UnlitTexture, "#define TEXTURED\n"},
+        {ShaderKind::StandardUntextured, "#define LIT\n"},
+        {ShaderKind::StandardShadowed, "#define LIT\n#define TEXTURED\n#define SHADOWS\n"},
+        {ShaderKind::StandardUntexturedShadowed, "#define LIT\n#define SHADOWS\n"},
+        {ShaderKind::DepthOnly, "#define DEPTH_ONLY\n"}};
     for (const auto& v : variants) {
         MeshProgram& p = meshProgram(v.kind);
         p.id = link(kMeshVertex, kMeshFragment, v.defines, error);
@@ -257,8 +297,13 @@ bool GlBackend::init(std::string& error) {
         p.fogRange = glGetUniformLocation(p.id, "uFogRange");
         p.fogOn = glGetUniformLocation(p.id, "uFogOn");
         p.mainTex = glGetUniformLocation(p.id, "uMainTex");
+        p.shadowMatrix = glGetUniformLocation(p.id, "uShadowMatrix");
+        p.shadowMap = glGetUniformLocation(p.id, "uShadowMap");
+        p.shadowTexel = glGetUniformLocation(p.id, "uShadowTexel");
+        p.shadowNormalOffset = glGetUniformLocation(p.id, "uShadowNormalOffset");
         glUseProgram(p.id);
         glUniform1i(p.mainTex, 0);
+        glUniform1i(p.shadowMap, 1);
     }
     overlay.id = link(kOverlayVertex, kOverlayFragment, "", error);
     sky.id = overlay.id ? link(kSkyVertex, kSkyFragment, "", error) : 0;
@@ -284,6 +329,13 @@ bool GlBackend::init(std::string& error) {
     samplerClampMip_ = makeSampler(false, true);
     samplerRepeat_ = makeSampler(true, false);
     samplerClamp_ = makeSampler(false, false);
+    glGenSamplers(1, &samplerShadow_);
+    glSamplerParameteri(samplerShadow_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glSamplerParameteri(samplerShadow_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(samplerShadow_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(samplerShadow_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(samplerShadow_, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glSamplerParameteri(samplerShadow_, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
 
     unitQuad_.positions = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
     unitQuad_.normals.assign(4, Vector3{0, 0, -1});
@@ -496,6 +548,35 @@ void GlBackend::streamWorld(const std::vector<MeshVertex>& vertices,
                      GL_STREAM_DRAW);
     }
     glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ib), indices.data());
+}
+
+bool GlBackend::ensureShadowTarget(int size) {
+    if (shadowFbo_ && shadowSize_ == size)
+        return true;
+    if (shadowFbo_ || shadowDepth_)
+        gpu::releaseFramebuffer(shadowFbo_, shadowDepth_, 0);
+    shadowFbo_ = shadowDepth_ = 0;
+    glGenTextures(1, &shadowDepth_);
+    state.bindTexture(0, shadowDepth_, state.samplers[0]);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glGenFramebuffers(1, &shadowFbo_);
+    state.bindFramebuffer(shadowFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowDepth_, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (!ok) {
+        log::error("The shadow map framebuffer is incomplete; no shadows are drawn");
+        gpu::releaseFramebuffer(shadowFbo_, shadowDepth_, 0);
+        shadowFbo_ = shadowDepth_ = 0;
+        return false;
+    }
+    shadowSize_ = size;
+    return true;
 }
 
 bool GlBackend::createTarget(int width, int height, GLuint& fbo, GLuint& color, GLuint& depth) {

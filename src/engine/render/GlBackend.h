@@ -21,13 +21,25 @@ namespace engine {
 /// Built-in mesh shaders; material shader names map onto these. A material with no texture
 /// is drawn by the variant that samples none (a white texel changes nothing, but sampling it
 /// is most of what a pixel costs on a software rasteriser).
-enum class ShaderKind { Standard, UnlitColor, UnlitTexture, StandardUntextured, Count };
+/// The Shadowed variants also darken the sunlight where the shadow map says it is blocked;
+/// DepthOnly writes nothing but depth (the shadow map).
+enum class ShaderKind {
+    Standard,
+    UnlitColor,
+    UnlitTexture,
+    StandardUntextured,
+    StandardShadowed,
+    StandardUntexturedShadowed,
+    DepthOnly,
+    Count
+};
 
 struct MeshProgram {
     GLuint id = 0;
     GLint model = -1, viewProj = -1, normalMat = -1, uvTransform = -1, cameraPos = -1, color = -1,
           lightDir = -1, lightColor = -1, ambient = -1, fogColor = -1, fogRange = -1, fogOn = -1,
-          mainTex = -1;
+          mainTex = -1, shadowMatrix = -1, shadowMap = -1, shadowTexel = -1,
+          shadowNormalOffset = -1;
     std::uint64_t passStamp = 0; // the camera pass whose frame uniforms are loaded
 };
 
@@ -83,6 +95,13 @@ public:
                                     std::vector<std::uint32_t>& indices);
     /// Makes the framebuffer of a render texture (cleared to transparent) if it has none.
     void ensureRenderTarget(RenderTexture& rt);
+    /// The sun's shadow map: a depth-only framebuffer `size` texels square (made or remade
+    /// on demand); false (logged) when it cannot be made.
+    bool ensureShadowTarget(int size);
+    GLuint shadowFramebuffer() const { return shadowFbo_; }
+    GLuint shadowTexture() const { return shadowDepth_; }
+    /// Filtered depth comparison for the shadow map.
+    GLuint shadowSampler() const { return samplerShadow_; }
     /// A colour + depth framebuffer of this size (colour in a texture); false on failure.
     bool createTarget(int width, int height, GLuint& fbo, GLuint& color, GLuint& depth);
     /// Reads the framebuffer's pixels into `out` (rows bottom first).
@@ -108,6 +127,9 @@ private:
     MeshProgram meshPrograms_[static_cast<int>(ShaderKind::Count)];
     GLuint white_ = 0;
     GLuint samplerRepeatMip_ = 0, samplerClampMip_ = 0, samplerRepeat_ = 0, samplerClamp_ = 0;
+    GLuint samplerShadow_ = 0;
+    GLuint shadowFbo_ = 0, shadowDepth_ = 0;
+    int shadowSize_ = 0;
     Mesh unitQuad_{"Quad"};
     TexturePtr softDot_;
     GLuint streamVao_ = 0, streamVbo_ = 0, streamIbo_ = 0;

@@ -22,6 +22,9 @@ Vector3 Light::direction() const {
 void Light::describe(FieldList& f) {
     f.add("color", color);
     f.add("intensity", intensity);
+    f.add("shadows", shadows);
+    f.add("shadowDistance", shadowDistance);
+    f.add("shadowResolution", shadowResolution);
 }
 
 } // namespace engine

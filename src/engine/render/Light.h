@@ -16,6 +16,12 @@ public:
 
     Color color = Color::white();
     float intensity = 1;
+    /// The scene's sun casts shadows: meshes within `shadowDistance` of the point the main
+    /// camera looks at darken the sunlight on what lies behind them, through a shadow map of
+    /// `shadowResolution` texels square.
+    bool shadows = false;
+    float shadowDistance = 45;
+    int shadowResolution = 1024;
 
     /// The direction the light travels in world space.
     Vector3 direction() const;

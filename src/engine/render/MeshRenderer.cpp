@@ -34,6 +34,7 @@ void MeshRenderer::describe(FieldList& f) {
     f.add("mesh", mesh);
     f.add("material", material_);
     f.add("queue", queue);
+    f.add("castShadows", castShadows);
 }
 
 } // namespace engine

@@ -17,7 +17,8 @@ public:
         : mesh(std::move(mesh)), material_(std::move(material)) {}
     /// A clone shares the material it had; its own copy comes on its own first request.
     MeshRenderer(const MeshRenderer& o)
-        : Component(o), mesh(o.mesh), queue(o.queue), material_(o.material_) {}
+        : Component(o), mesh(o.mesh), queue(o.queue), castShadows(o.castShadows),
+          material_(o.material_) {}
     ~MeshRenderer() override;
 
     MeshPtr mesh;
@@ -25,6 +26,8 @@ public:
     /// front to back, see-through ones back to front. A ground that everything stands on
     /// draws last (queue 1), so the pixels roads and buildings cover are never shaded.
     int queue = 0;
+    /// Whether the mesh darkens the sun behind it (a garage's roof must not shade its floor).
+    bool castShadows = true;
 
     const MaterialPtr& sharedMaterial() const { return material_; }
     void setSharedMaterial(MaterialPtr m) {

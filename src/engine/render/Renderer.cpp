@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -175,6 +176,7 @@ void Renderer::renderFrame() {
     st.setViewport(0, 0, width_, height_);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    renderShadowMap();
     for (Camera* c : cameras_)
         renderCameraGpu(*c);
     st.bindFramebuffer(screenFbo_);
@@ -263,6 +265,14 @@ int Renderer::shaderKindOf(const Material& m) {
 }
 
 MeshProgram& Renderer::useMeshProgram(int kind) {
+    // The pass picks the program: depth only while drawing the shadow map; the shadowed
+    // variants of the lit shaders while a shadow map is ready.
+    if (passDepthOnly_)
+        kind = static_cast<int>(ShaderKind::DepthOnly);
+    else if (passShadows_ && kind == static_cast<int>(ShaderKind::Standard))
+        kind = static_cast<int>(ShaderKind::StandardShadowed);
+    else if (passShadows_ && kind == static_cast<int>(ShaderKind::StandardUntextured))
+        kind = static_cast<int>(ShaderKind::StandardUntexturedShadowed);
     MeshProgram& p = gl_->meshProgram(static_cast<ShaderKind>(kind));
     gl_->state.useProgram(p.id);
     if (p.passStamp != passStamp_) {
@@ -277,8 +287,79 @@ MeshProgram& Renderer::useMeshProgram(int kind) {
         glUniform3f(p.fogColor, f.r, f.g, f.b);
         glUniform2f(p.fogRange, settings_.fogStartDistance, settings_.fogEndDistance);
         glUniform1f(p.fogOn, settings_.fog ? 1.0f : 0.0f);
+        if (p.shadowMatrix >= 0) {
+            glUniformMatrix4fv(p.shadowMatrix, 1, GL_FALSE, glm::value_ptr(shadowMatrix_));
+            glUniform1f(p.shadowTexel, shadowTexel_);
+            glUniform1f(p.shadowNormalOffset, shadowNormalOffset_);
+            gl_->state.bindTexture(1, gl_->shadowTexture(), gl_->shadowSampler());
+        }
     }
     return p;
+}
+
+const Light* Renderer::sceneLight() const {
+    for (Light* l : rt_.enabledOfKind<Light>())
+        if (&l->runtime() == &rt_)
+            return l;
+    return nullptr;
+}
+
+void Renderer::renderShadowMap() {
+    shadowsReady_ = false;
+    const Light* light = sceneLight();
+    const Camera* view = nullptr;
+    for (const Camera* c : cameras_)
+        if (!c->targetTexture && (!view || c->sceneObject().tag() == "MainCamera"))
+            view = c;
+    if (!light || !light->shadows || !view || !options_.shadows)
+        return;
+    const int size = std::clamp(light->shadowResolution, 256, 4096);
+    if (!gl_->ensureShadowTarget(size))
+        return;
+
+    // A square of the sun's view around the ground the camera looks at, deep enough to hold
+    // every caster between it and the sun, moved in whole texels so shadow edges stay still
+    // while the camera moves.
+    const float radius = std::max(light->shadowDistance, 1.0f);
+    const float depth = radius + 200.0f;
+    const Vector3 d = light->direction().normalized();
+    const Vector3 focus =
+        view->transform().position() + view->transform().forward() * radius * 0.6f;
+    const glm::vec3 sun(d.x, d.y, d.z), centre(focus.x, focus.y, focus.z);
+    const glm::vec3 up = std::abs(d.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+    const glm::mat4 lightView = glm::lookAtLH(centre - sun * depth, centre, up);
+    glm::mat4 lightProj = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.0f, 2.0f * depth);
+    const glm::vec4 origin = lightProj * lightView * glm::vec4(0, 0, 0, 1);
+    const float half = static_cast<float>(size) * 0.5f;
+    lightProj[3][0] += (std::round(origin.x * half) - origin.x * half) / half;
+    lightProj[3][1] += (std::round(origin.y * half) - origin.y * half) / half;
+    const glm::mat4 lightViewProj = lightProj * lightView;
+    const glm::mat4 toTexture = glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) *
+                                glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
+    shadowMatrix_ = toTexture * lightViewProj;
+    shadowTexel_ = 1.0f / static_cast<float>(size);
+    shadowNormalOffset_ = 2.0f * (2.0f * radius / static_cast<float>(size));
+
+    GlState& st = gl_->state;
+    st.bindFramebuffer(gl_->shadowFramebuffer());
+    st.setViewport(0, 0, size, size);
+    st.setScissor(false);
+    st.setDepth(true, true);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.0f, 4.0f); // keeps lit surfaces from shadowing themselves
+    passStamp_ = gl_->nextPassStamp();
+    std::copy(glm::value_ptr(lightViewProj), glm::value_ptr(lightViewProj) + 16, passViewProj_);
+    const Vector3 eye = focus - d * depth;
+    passCameraPos_ = eye;
+    passDepthOnly_ = true;
+    passShadows_ = false;
+    collectOpaque(~0, Frustum(lightViewProj));
+    drawOpaque();
+    passDepthOnly_ = false;
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    st.bindFramebuffer(screenFbo_);
+    shadowsReady_ = true;
 }
 
 void Renderer::renderCameraGpu(Camera& camera) {
@@ -307,12 +388,11 @@ void Renderer::renderCameraGpu(Camera& camera) {
     passCameraPos_ = camera.transform().position();
     passLightDir_ = {0, -1, 0};
     passLightColor_ = Color::black();
-    for (Light* l : rt_.enabledOfKind<Light>())
-        if (&l->runtime() == &rt_) {
-            passLightDir_ = l->direction().normalized();
-            passLightColor_ = l->color * l->intensity;
-            break;
-        }
+    if (const Light* l = sceneLight()) {
+        passLightDir_ = l->direction().normalized();
+        passLightColor_ = l->color * l->intensity;
+    }
+    passShadows_ = shadowsReady_;
 
     switch (camera.clearFlags) {
     case CameraClearFlags::SolidColor: {
@@ -333,7 +413,7 @@ void Renderer::renderCameraGpu(Camera& camera) {
     }
 
     const Frustum frustum(viewProj);
-    collectOpaque(camera, frustum);
+    collectOpaque(camera.cullingMask, frustum);
     drawOpaque();
     if (camera.clearFlags == CameraClearFlags::Sky)
         drawSky(viewProj);
@@ -341,14 +421,13 @@ void Renderer::renderCameraGpu(Camera& camera) {
     passCamera_ = nullptr;
 }
 
-void Renderer::collectOpaque(const Camera& camera, const Frustum& frustum) {
+void Renderer::collectOpaque(int mask, const Frustum& frustum) {
     opaque_.clear();
     transparent_.clear();
     std::size_t sequence = 0;
-    const int mask = camera.cullingMask;
     for (MeshRenderer* r : rt_.enabledOfKind<MeshRenderer>()) {
         if (&r->runtime() != &rt_ || !r->mesh || !r->sharedMaterial() ||
-            !layerVisible(mask, r->layer()))
+            !layerVisible(mask, r->layer()) || (passDepthOnly_ && !r->castShadows))
             continue;
         Mesh& mesh = *r->mesh;
         if (!gl_->uploadMesh(mesh))
@@ -572,8 +651,10 @@ void Renderer::drawBatch(const OpaqueDraw& d) {
     const glm::mat4 model(1.0f);
     const glm::mat3 normal(1.0f);
     glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(model));
-    glUniformMatrix3fv(p.normalMat, 1, GL_FALSE, glm::value_ptr(normal));
-    setMaterialUniforms(p, *head.material, head.shader);
+    if (!passDepthOnly_) {
+        glUniformMatrix3fv(p.normalMat, 1, GL_FALSE, glm::value_ptr(normal));
+        setMaterialUniforms(p, *head.material, head.shader);
+    }
     gl_->streamWorld(batchVertices_, batchIndices_);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batchIndices_.size()), GL_UNSIGNED_INT,
                    nullptr);
@@ -585,10 +666,12 @@ void Renderer::drawMeshItem(const OpaqueItem& item) {
     MeshProgram& p = useMeshProgram(item.shader);
     if (!gl_->bindMesh(mesh))
         return;
-    const glm::mat3 normal = glm::inverseTranspose(glm::mat3(item.model));
     glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(item.model));
-    glUniformMatrix3fv(p.normalMat, 1, GL_FALSE, glm::value_ptr(normal));
-    setMaterialUniforms(p, *item.material, item.shader);
+    if (!passDepthOnly_) {
+        const glm::mat3 normal = glm::inverseTranspose(glm::mat3(item.model));
+        glUniformMatrix3fv(p.normalMat, 1, GL_FALSE, glm::value_ptr(normal));
+        setMaterialUniforms(p, *item.material, item.shader);
+    }
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(item.indexCount), GL_UNSIGNED_INT,
                    reinterpret_cast<const void*>(static_cast<std::uintptr_t>(item.firstIndex) *
                                                  sizeof(std::uint32_t)));

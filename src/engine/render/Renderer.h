@@ -31,6 +31,7 @@ class GlScreenDraw;
 class NullScreenDraw;
 class Material;
 class Frustum;
+class Light;
 class MeshRenderer;
 class SpriteRenderer;
 class ParticleSystem;
@@ -59,9 +60,10 @@ struct RenderSettings {
 /// How a camera pass picks and orders what it draws. All on in the game; a test turns them
 /// off to check that the picture does not depend on them.
 struct RenderOptions {
-    bool cull = true;  // skip meshes and mesh chunks outside the view
-    bool sort = true;  // opaque meshes front to back within their queue
-    bool batch = true; // small meshes of one material drawn together (needs sort)
+    bool cull = true;    // skip meshes and mesh chunks outside the view
+    bool sort = true;    // opaque meshes front to back within their queue
+    bool batch = true;   // small meshes of one material drawn together (needs sort)
+    bool shadows = true; // the sun's shadows, where the scene's light casts them
 };
 
 struct RenderStats {
@@ -146,7 +148,9 @@ private:
     static constexpr std::size_t kBatchVertices = 32768;
 
     void collectCameras();
-    void collectOpaque(const Camera& camera, const Frustum& frustum);
+    const Light* sceneLight() const;
+    void renderShadowMap();
+    void collectOpaque(int cullingMask, const Frustum& frustum);
     bool chunkInView(const Mesh::GpuChunk& chunk, const glm::mat4& model, const Frustum& frustum,
                      float& distance) const;
     void drawOpaque();
@@ -200,6 +204,12 @@ private:
     Vector3 passCameraPos_;
     Vector3 passLightDir_{0, -1, 0};
     Color passLightColor_ = Color::black();
+    bool passDepthOnly_ = false; // drawing the shadow map
+    bool passShadows_ = false;   // lit meshes read the shadow map
+    bool shadowsReady_ = false;  // this frame's shadow map is drawn
+    glm::mat4 shadowMatrix_{1.0f};
+    float shadowTexel_ = 0;        // one texel of the map in its coordinates
+    float shadowNormalOffset_ = 0; // metres off the surface a lookup is made
     std::vector<MeshVertex> particleVertices_;
     std::vector<std::uint32_t> particleIndices_;
 };

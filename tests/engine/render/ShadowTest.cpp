@@ -1,0 +1,76 @@
+// The sun's shadows: a box held over the ground darkens the ground on the far side of it from
+// the sun, and nothing else; a renderer that casts none leaves the ground as it was.
+#include "RenderTestScene.h"
+
+#include "engine/core/Transform.h"
+
+namespace render_test {
+namespace {
+
+struct BoxOverGround {
+    Camera* camera = nullptr;
+    Light* sun = nullptr;
+};
+
+/// A screen camera looking down at a grey ground with a unit box 1 m above it and the sun
+/// shining steeply down towards the camera, so the box's shadow falls in view before it.
+BoxOverGround buildBoxOverGround(Runtime& rt) {
+    BoxOverGround s;
+    auto& camObj = rt.createObject("Camera");
+    camObj.transform().setPosition({0, 8, -8});
+    camObj.transform().setRotation(Quaternion::euler(45, 0, 0));
+    s.camera = &camObj.addComponent<Camera>();
+    s.camera->backgroundColor = Color::black();
+    camObj.setTag("MainCamera");
+
+    auto& sunObj = rt.createObject("Sun");
+    sunObj.transform().setRotation(Quaternion::euler(60, 180, 0));
+    s.sun = &sunObj.addComponent<Light>();
+    s.sun->shadows = true;
+
+    rt.createObject("Ground").addComponent<MeshRenderer>(
+        primitives::plane({20, 20}, 4), std::make_shared<Material>("Standard", Color::gray()));
+    auto& box = rt.createObject("Box");
+    box.transform().setPosition({0, 1.5f, 0});
+    box.addComponent<MeshRenderer>(primitives::box(),
+                                   std::make_shared<Material>("Standard", Color::red()));
+    return s;
+}
+
+Color groundAt(Renderer& renderer, const Camera& camera, Vector3 world) {
+    const Vector3 p = camera.worldToScreenPoint(world);
+    return renderer.readScreen()->getPixel(static_cast<int>(p.x), static_cast<int>(p.y));
+}
+
+using Shadows = GpuTest;
+
+TEST_F(Shadows, ABoxDarkensTheGroundBehindItFromTheSunAndNothingElse) {
+    BoxOverGround s = buildBoxOverGround(rt);
+    const Vector3 shaded{0, 0, -1.0f}, open{3, 0, -1.0f};
+    rt.step(1.0f / 60);
+
+    renderer->renderFrame();
+    const Color inShadow = groundAt(*renderer, *s.camera, shaded);
+    const Color inSun = groundAt(*renderer, *s.camera, open);
+    EXPECT_LT(inShadow.r, inSun.r * 0.8f) << "the box's shadow lies on the ground";
+    EXPECT_TRUE(isGrey(inShadow)) << toString(inShadow);
+
+    s.sun->shadows = false;
+    renderer->renderFrame();
+    EXPECT_NEAR(groundAt(*renderer, *s.camera, shaded).r, inSun.r, 0.02f)
+        << "without shadows the same ground is lit like the rest";
+    EXPECT_NEAR(groundAt(*renderer, *s.camera, open).r, inSun.r, 0.02f);
+}
+
+TEST_F(Shadows, AMeshThatCastsNoShadowLeavesTheGroundLit) {
+    BoxOverGround s = buildBoxOverGround(rt);
+    rt.step(1.0f / 60);
+    rt.activeScene().root("Box")->getComponent<MeshRenderer>()->castShadows = false;
+    renderer->renderFrame();
+    const Color under = groundAt(*renderer, *s.camera, {0, 0, -1.0f});
+    const Color open = groundAt(*renderer, *s.camera, {3, 0, -1.0f});
+    EXPECT_NEAR(under.r, open.r, 0.02f);
+}
+
+} // namespace
+} // namespace render_test
