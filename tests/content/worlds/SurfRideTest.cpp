@@ -1,6 +1,7 @@
-// Every map's surf course can be ridden: a car driven along the course's centre line (a
-// simple look-ahead driver, as a player would steer) climbs the entry ramp, rides the waves
-// with its wheels on the deck ("Water") and stays upright most of the way round.
+// Every map's surf course can be ridden, and its water driven on. A car driven along the
+// course's centre line (a simple look-ahead driver, as a player would steer) climbs the entry
+// ramp, rides the waves with its wheels on the deck ("Water") and stays upright most of the
+// way round; a car put on the map's water stands on it with all four wheels.
 #include "content/cars/CarFactory.h"
 #include "content/worlds/Worlds.h"
 #include "engine/core/Runtime.h"
@@ -92,5 +93,25 @@ TEST(SurfCourse, ACarRidesMostOfTheCourseOnItsDeckInEveryMap) {
             << " speed " << controller->speed();
         EXPECT_GT(framesOnDeck, frames * 6 / 10);
         EXPECT_GT(framesUpright, frames * 9 / 10);
+    }
+}
+
+TEST(MapWater, ACarStandsOnEveryMapsWaterWithAllFourWheelsOnIt) {
+    for (const Map& map : kMaps) {
+        SCOPED_TRACE(map.name);
+        Runtime rt;
+        {
+            Runtime::ActivationBatch batch(rt);
+            map.build(rt.activeScene());
+        }
+        const Vector3 top = rt.activeScene().root("Water")->transform().position();
+        SceneObject& car = rt.instantiate(content::makeCarTemplate(rt, content::CarModel::Van),
+                                          top + Vector3{0, 1, 0}, Quaternion::identity());
+        car.getComponent<vehicle::VehicleController>()->readPlayerInput = false;
+        for (int i = 0; i < 90; ++i)
+            rt.step(1.0f / 60);
+        for (auto* w : car.getComponentsInChildren<vehicle::VehicleWheel>())
+            EXPECT_TRUE(w->isWheelinWater) << w->sceneObject().name();
+        EXPECT_NEAR(car.transform().position().y, top.y, 0.5f) << "sank or floats";
     }
 }
