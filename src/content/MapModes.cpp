@@ -67,7 +67,9 @@ Portal makePortal(Scene& scene, const char* name, Color color) {
 
     SceneObject& camObj = p.createChild("PortalCamera");
     camObj.transform().setLocalPosition({0, 0.6f, 0});
-    camObj.transform().setLocalEulerAngles({-90, 0, 0}); // looking out of the surface
+    // Looking out of the surface, its top towards the portal's local z: on a wall that is
+    // world up, so the picture on the other portal stands upright.
+    camObj.transform().setLocalRotation(Quaternion::lookRotation({0, 1, 0}, {0, 0, 1}));
     Camera& cam = camObj.addComponent<Camera>();
     cam.clearFlags = CameraClearFlags::Sky;
     cam.fieldOfView = 70;
