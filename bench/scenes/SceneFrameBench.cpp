@@ -100,14 +100,16 @@ void BM_FloorFullScreenQuad(benchmark::State& state) {
 }
 BENCHMARK(BM_FloorFullScreenQuad)->Unit(benchmark::kMillisecond)->UseManualTime();
 
-/// A scene as the player sees it: loaded, its fade-in over, the car driving in the maps.
-void BM_SceneRenderedFrame(benchmark::State& state, const char* scene) {
+/// A scene as the player sees it: loaded, its fade-in over, the car driving in the maps;
+/// `shadows` off gives the same frame without the sun's shadows, for the cost of them.
+void sceneFrame(benchmark::State& state, const char* scene, bool shadows) {
     Fixture f;
     if (!f.renderer->hasGpu()) {
         state.SkipWithError("no GPU context (EGL) on this machine");
         return;
     }
     content::registerScenes(f.rt, game::Settings{});
+    f.renderer->options().shadows = shadows;
     f.rt.loadSceneNow(scene);
     f.rt.service<engine::Input>().setButtonHeld("Gas", true);
     for (int i = 0; i < 180; ++i)
@@ -117,24 +119,27 @@ void BM_SceneRenderedFrame(benchmark::State& state, const char* scene) {
         f.renderer->renderFrame();
     });
 }
-BENCHMARK_CAPTURE(BM_SceneRenderedFrame, Characters, "Characters")
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime();
-BENCHMARK_CAPTURE(BM_SceneRenderedFrame, Garage, "Garage")
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime();
-BENCHMARK_CAPTURE(BM_SceneRenderedFrame, City, "City")
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime();
-BENCHMARK_CAPTURE(BM_SceneRenderedFrame, Forest, "Forest")
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime();
-BENCHMARK_CAPTURE(BM_SceneRenderedFrame, Desert, "Desert")
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime();
-BENCHMARK_CAPTURE(BM_SceneRenderedFrame, SnowyMountains, "SnowyMountains")
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime();
+void BM_SceneRenderedFrame(benchmark::State& state, const char* scene) {
+    sceneFrame(state, scene, true);
+}
+void BM_SceneRenderedFrameWithoutShadows(benchmark::State& state, const char* scene) {
+    sceneFrame(state, scene, false);
+}
+
+#define VELQOR_SCENE_BENCH(fn, name)                                                               \
+    BENCHMARK_CAPTURE(fn, name, #name)->Unit(benchmark::kMillisecond)->UseManualTime()
+VELQOR_SCENE_BENCH(BM_SceneRenderedFrameWithoutShadows, Characters);
+VELQOR_SCENE_BENCH(BM_SceneRenderedFrameWithoutShadows, Garage);
+VELQOR_SCENE_BENCH(BM_SceneRenderedFrameWithoutShadows, City);
+VELQOR_SCENE_BENCH(BM_SceneRenderedFrameWithoutShadows, Forest);
+VELQOR_SCENE_BENCH(BM_SceneRenderedFrameWithoutShadows, Desert);
+VELQOR_SCENE_BENCH(BM_SceneRenderedFrameWithoutShadows, SnowyMountains);
+VELQOR_SCENE_BENCH(BM_SceneRenderedFrame, Characters);
+VELQOR_SCENE_BENCH(BM_SceneRenderedFrame, Garage);
+VELQOR_SCENE_BENCH(BM_SceneRenderedFrame, City);
+VELQOR_SCENE_BENCH(BM_SceneRenderedFrame, Forest);
+VELQOR_SCENE_BENCH(BM_SceneRenderedFrame, Desert);
+VELQOR_SCENE_BENCH(BM_SceneRenderedFrame, SnowyMountains);
 
 } // namespace
 
