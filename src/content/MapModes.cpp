@@ -3,7 +3,6 @@
 #include "content/worlds/MeshBuilder.h"
 #include "engine/core/Runtime.h"
 #include "engine/physics/BoxCollider.h"
-#include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
@@ -41,16 +40,18 @@ struct Portal {
     MaterialPtr view;
 };
 
-/// A portal: a kinematic body whose child trigger volume the car drives into, a frame, the
-/// view (the other portal's still picture) and its own camera looking out of its surface.
+/// A portal: its trigger volume the car drives into (a child, with the portal's Teleport), a
+/// frame, the view (the other portal's still picture) and its own camera looking out of its
+/// surface. The portal has no body of its own: a still trigger meets only what moves, so a
+/// portal on a wall costs nothing until the car comes.
 Portal makePortal(Scene& scene, const char* name, Color color) {
     SceneObject& p = scene.create(name);
     // Out of sight below the map until its first placement.
     p.transform().setPosition({0, -200, 0});
-    p.addComponent<Rigidbody>().isKinematic = true;
-    p.addComponent<game::Teleport>();
 
-    auto& trigger = p.createChild("Trigger").addComponent<BoxCollider>();
+    SceneObject& triggerObj = p.createChild("Trigger");
+    triggerObj.addComponent<game::Teleport>();
+    auto& trigger = triggerObj.addComponent<BoxCollider>();
     trigger.isTrigger = true;
     trigger.center = {0, 0.9f, 0};
     trigger.size = {kPortalSize, 2.2f, kPortalSize};
@@ -89,8 +90,8 @@ void addModesAndPortals(Scene& scene, SceneObject& mainCamera) {
     // Each portal shows what the other one sees.
     red.view->setMainTexture(blue.camera->targetTexture);
     blue.view->setMainTexture(red.camera->targetTexture);
-    red.object->getComponent<game::Teleport>()->otherPortal = blue.object;
-    blue.object->getComponent<game::Teleport>()->otherPortal = red.object;
+    red.object->getComponentInChildren<game::Teleport>(true)->otherPortal = blue.object;
+    blue.object->getComponentInChildren<game::Teleport>(true)->otherPortal = red.object;
 
     auto& portals = mainCamera.addComponent<game::PortalSystem>();
     portals.portalRed = red.object;

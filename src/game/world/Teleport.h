@@ -1,6 +1,6 @@
-// Teleport: on each portal. When the player's car enters the portal's trigger volume while
-// both this portal and the one it leads to are out, the portal system carries the car out
-// of the other portal.
+// Teleport: on each portal's trigger volume (a child of the portal). When the player's car
+// enters it while both this portal and the one it leads to are out, the portal system
+// carries the car out of the other portal.
 #pragma once
 
 #include "engine/core/Component.h"

@@ -53,8 +53,8 @@ struct PortalYard {
             red->transform().find("Camera")->sceneObject().getComponent<Camera>();
         portals->portalBlueCam =
             blue->transform().find("Camera")->sceneObject().getComponent<Camera>();
-        red->getComponent<Teleport>()->otherPortal = blue;
-        blue->getComponent<Teleport>()->otherPortal = red;
+        red->getComponentInChildren<Teleport>(true)->otherPortal = blue;
+        blue->getComponentInChildren<Teleport>(true)->otherPortal = red;
 
         car = &rt.createObject("Car");
         car->setTag("PlayerCar");
@@ -72,9 +72,9 @@ struct PortalYard {
     SceneObject& makePortal(const char* name, Color view) {
         SceneObject& p = rt.createObject(name);
         p.transform().setPosition({0, -30, 0});
-        p.addComponent<Rigidbody>().isKinematic = true;
-        p.addComponent<Teleport>();
-        auto& trigger = p.createChild("Trigger").addComponent<BoxCollider>();
+        SceneObject& triggerObj = p.createChild("Trigger");
+        triggerObj.addComponent<Teleport>();
+        auto& trigger = triggerObj.addComponent<BoxCollider>();
         trigger.isTrigger = true;
         trigger.center = {0, 0.6f, 0};
         trigger.size = {5, 1.5f, 5};
