@@ -40,10 +40,13 @@ void VehicleController::findParts() {
     body_.reset(sceneObject().getComponentInParent<Rigidbody>());
     wheelRefs_.clear();
     front_.clear();
+    left_.clear();
     const Transform& root = transform();
     for (VehicleWheel* w : sceneObject().getComponentsInChildren<VehicleWheel>(true)) {
         wheelRefs_.emplace_back(w);
-        front_.push_back(root.inverseTransformPoint(w->transform().position()).z > 0);
+        Vector3 local = root.inverseTransformPoint(w->transform().position());
+        front_.push_back(local.z > 0);
+        left_.push_back(local.x < 0);
     }
 }
 
@@ -107,6 +110,43 @@ void VehicleController::readPlayer() {
     }
 }
 
+float VehicleController::steerLimitAt(float kmh) const {
+    float s = math::clamp01(kmh / std::max(highSpeedSteerAngleAtSpeed, 1.0f));
+    return math::lerp(highSpeedSteerAngle, maxSteerAngle, (1 - s) * (1 - s));
+}
+
+void VehicleController::easeSteering(float target, float dt) {
+    // Even acceleration over the first half of a swing and even braking over the second, so
+    // a swing of one (centre to full lock) takes steerTime.
+    float t = std::max(steerTime, 0.01f);
+    float accel = 4.0f / (t * t);
+    float gap = std::fabs(target - steer_);
+    float towards = target >= steer_ ? 1.0f : -1.0f;
+    float rate = steerRate_ * towards; // negative while still swinging the other way
+    if (gap < 1e-4f && std::fabs(rate) <= accel * dt) {
+        steer_ = target;
+        steerRate_ = 0;
+        return;
+    }
+    // Either speed up for this frame, or brake along the curve that stops at the target,
+    // whichever moves less.
+    float faster = rate + accel * dt;
+    float move = 0.5f * (rate + faster) * dt;
+    float left = std::max(0.0f, std::sqrt(gap) - dt * std::sqrt(0.5f * accel));
+    left *= left;
+    if (gap - left < move) {
+        move = gap - left;
+        faster = std::sqrt(2.0f * accel * left);
+    }
+    if (move >= gap - 1e-5f) { // arrived
+        steer_ = target;
+        steerRate_ = 0;
+        return;
+    }
+    steer_ += towards * move;
+    steerRate_ = towards * faster;
+}
+
 void VehicleController::onUpdate() {
     float dt = runtime().time().deltaTime();
     bool player = readPlayerInput;
@@ -117,11 +157,35 @@ void VehicleController::onUpdate() {
     handbrake_ = math::clamp01(std::max(handbrakeIn_, player ? playerHandbrake_ : 0.0f));
     bool usePlayerSteer = player && (playerSteerDirect_ || std::fabs(playerSteer_) > 0.01f);
     float target = math::clamp(usePlayerSteer ? playerSteer_ : steerIn_, -1, 1);
-    // Buttons and keys ease the wheel over; the tilt and the on-screen wheel set it directly.
-    if (usePlayerSteer && playerSteerDirect_)
+    // Buttons, keys and the gamepad ease the wheel over; the tilt and the on-screen wheel
+    // set it directly.
+    if (usePlayerSteer && playerSteerDirect_) {
         steer_ = target;
-    else
-        steer_ = math::moveTowards(steer_, target, steerSpeed * dt);
+        steerRate_ = 0;
+    } else {
+        easeSteering(target, dt);
+    }
+}
+
+void VehicleController::applyAntiRoll(Rigidbody& rb) {
+    if (antiRoll <= 0)
+        return;
+    Vector3 up = transform().up();
+    for (bool frontAxle : {true, false}) {
+        VehicleWheel* left = nullptr;
+        VehicleWheel* right = nullptr;
+        for (std::size_t i = 0; i < wheelRefs_.size(); ++i)
+            if (VehicleWheel* w = wheelRefs_[i].get(); w && front_[i] == frontAxle)
+                (left_[i] ? left : right) = w;
+        if (!left || !right)
+            continue;
+        // The bar pushes the more compressed side up and pulls the other side down.
+        float force = antiRoll * (left->compression() - right->compression());
+        if (left->isGrounded())
+            rb.addForceAtPosition(up * force, left->transform().position());
+        if (right->isGrounded())
+            rb.addForceAtPosition(up * -force, right->transform().position());
+    }
 }
 
 void VehicleController::applyAssists(Rigidbody& rb, float dt, int grounded) {
@@ -221,10 +285,7 @@ void VehicleController::onPhysicsStep() {
     if (reverse_)
         wheelTorque = -wheelTorque;
 
-    float kmh = speed();
-    currentSteerLimit_ =
-        math::lerp(maxSteerAngle, highSpeedSteerAngle,
-                   math::clamp01(kmh / std::max(highSpeedSteerAngleAtSpeed, 1.0f)));
+    currentSteerLimit_ = steerLimitAt(speed());
     float traction = math::clamp01(tractionHelper);
     for (VehicleWheel* w : ws) {
         bool front = isFront(*w);
@@ -252,6 +313,7 @@ void VehicleController::onPhysicsStep() {
     }
     for (VehicleWheel* w : ws)
         w->simulate(*rb, world, dt, grounded, traction);
+    applyAntiRoll(*rb);
     applyAssists(*rb, dt, grounded);
 }
 
@@ -274,6 +336,8 @@ void VehicleController::describe(FieldList& f) {
     f.add("steerHelperLinear", steerHelperLinear);
     f.add("steerHelperAngular", steerHelperAngular);
     f.add("tractionHelper", tractionHelper);
+    f.add("steerTime", steerTime);
+    f.add("antiRoll", antiRoll);
     f.add("readPlayerInput", readPlayerInput);
     f.addComputed("steeringInput", FieldKind::Float, [this] { return json::number(steer_); });
     f.addComputed("speed", FieldKind::Float, [this] { return json::number(speed()); });

@@ -1,10 +1,18 @@
 // VehicleController: drives a raycast car from its root object (which carries the Rigidbody).
 // An engine with a torque curve turns the driven wheels through an automatic gearbox with a
 // reverse gear; brakes act on all four wheels, the handbrake on the rear ones; steering is
-// speed-sensitive. Three assists shape the handling:
+// eased and speed-sensitive. Three assists shape the handling:
 //   steerHelperLinear   turns the car's velocity with its heading, so it slides less;
 //   steerHelperAngular  holds the yaw rate to the turning of the car's path, so it spins less;
 //   tractionHelper      cuts drive torque on a spinning wheel and lifts a sliding tyre's grip.
+// Anti-roll bars tie the two wheels of an axle together, so a hard turn or a flick on flat
+// ground leans the car instead of rolling it over.
+//
+// Steering from the buttons, keys, gamepad and setSteering eases in and out: the wheel
+// accelerates evenly from rest and slows evenly to stop at its target, reaching full lock in
+// steerTime. Tilt and the on-screen wheel are the player's own hands and apply at once.
+// Whatever the source, full lock narrows with speed, quickly at first and levelling off,
+// from maxSteerAngle standing to highSpeedSteerAngle at highSpeedSteerAngleAtSpeed.
 // Input comes from the on-screen buttons ("Gas", "Brake", "Handbrake", "Gear", "SteerLeft",
 // "SteerRight"), the desktop axes, the tilt or the on-screen wheel as VehicleSettings says,
 // and from the direct setters (tests, AI).
@@ -44,14 +52,16 @@ class VehicleController : public engine::Component {
     float handbrakeTorque = 4000.0f; // per rear wheel
     float engineBrakeTorque = 60.0f; // per driven wheel, off the gas
     float maxSteerAngle = 35.0f;
-    float highSpeedSteerAngle = 10.0f;
+    float highSpeedSteerAngle = 6.0f;
     float highSpeedSteerAngleAtSpeed = 130.0f; // km/h
-    /// How fast the button steering moves (full range per second).
-    float steerSpeed = 3.0f;
+    /// Seconds for eased steering to swing from the centre to full lock (and back).
+    float steerTime = 0.3f;
     float tiltSensitivity = 2.0f;
     float steerHelperLinear = 1.0f;
     float steerHelperAngular = 1.0f;
     float tractionHelper = 1.0f;
+    /// Anti-roll bar stiffness per axle, newtons per metre of compression difference.
+    float antiRoll = 15000.0f;
     /// Read the player's controls (off for AI and tests that drive through the setters).
     bool readPlayerInput = true;
 
@@ -71,6 +81,8 @@ class VehicleController : public engine::Component {
     float steeringInput() const { return steer_; }
     float throttleInput() const { return throttle_; }
     float brakeInput() const { return brake_; }
+    /// Full lock at `kmh`, degrees.
+    float steerLimitAt(float kmh) const;
     /// Ground speed for the gauge, km/h (not signed).
     float speed() const;
     /// Speed along the car's heading, m/s (negative backwards).
@@ -94,16 +106,20 @@ private:
     bool isDriven(const VehicleWheel& w) const;
     bool isFront(const VehicleWheel& w) const;
     void applyAssists(engine::Rigidbody& rb, float dt, int grounded);
+    void easeSteering(float target, float dt);
+    void applyAntiRoll(engine::Rigidbody& rb);
 
     engine::Ref<engine::Rigidbody> body_;
     std::vector<engine::Ref<VehicleWheel>> wheelRefs_;
     std::vector<VehicleWheel*> wheels_;
     std::vector<bool> front_;
+    std::vector<bool> left_;
 
     float throttleIn_ = 0, brakeIn_ = 0, handbrakeIn_ = 0, steerIn_ = 0, wheelInput_ = 0;
     float playerThrottle_ = 0, playerBrake_ = 0, playerHandbrake_ = 0, playerSteer_ = 0;
     bool playerSteerDirect_ = false;
     float throttle_ = 0, brake_ = 0, handbrake_ = 0, steer_ = 0;
+    float steerRate_ = 0; // eased steering's speed, full ranges per second
     bool reverse_ = false;
     int gear_ = 1;
     float shiftTimer_ = 0;

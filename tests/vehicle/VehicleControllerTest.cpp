@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 using namespace vehicle_test;
 
@@ -55,6 +56,87 @@ TEST(VehicleController, GearButtonTogglesReverse) {
     d.run(2);
     EXPECT_LT(d.pos().z, -3.0f);
     EXPECT_LT(d.controller->forwardSpeed(), -2.0f);
+}
+
+// Every eased source swings the wheel the same way: from rest it gathers speed evenly over
+// the first half of steerTime and slows evenly to stop at full lock (a quarter of the way in
+// at a quarter of the time, seven eighths at three quarters), never past it; letting go
+// brings it back to the centre the same way. A half-pushed stick stops at half lock.
+TEST(VehicleController, EasedSteeringSwingsInAndOutOverSteerTime) {
+    struct Source {
+        const char* name;
+        void (*press)(Input&, bool down);
+        float lock;
+    };
+    const Source sources[] = {
+        {"button", [](Input& in, bool d) { in.setButtonHeld("SteerRight", d); }, 1.0f},
+        {"key", [](Input& in, bool d) { in.feedKey("d", d); }, 1.0f},
+        {"gamepad", [](Input& in, bool d) { in.feedDeviceAxis("Horizontal", d ? 1.0f : 0.0f); },
+         1.0f},
+        {"half stick", [](Input& in, bool d) { in.feedDeviceAxis("Horizontal", d ? 0.5f : 0.0f); },
+         0.5f},
+    };
+    for (const Source& src : sources) {
+        SCOPED_TRACE(src.name);
+        Drive d(false);
+        d.controller->steerTime = 0.4f; // 24 frames
+        src.press(d.input(), true);
+        std::vector<float> seen;
+        for (int i = 0; i < 40; ++i) {
+            d.rt.step(kFrame);
+            seen.push_back(d.controller->steeringInput());
+        }
+        for (std::size_t i = 1; i < seen.size(); ++i) {
+            EXPECT_GE(seen[i], seen[i - 1]) << "frame " << i;
+            EXPECT_LE(seen[i], src.lock) << "frame " << i;
+        }
+        EXPECT_FLOAT_EQ(seen.back(), src.lock);
+        if (src.lock == 1.0f) {
+            EXPECT_LT(seen[0], 0.02f) << "eases in: no jump on the first frame";
+            EXPECT_NEAR(seen[5], 0.125f, 0.01f);
+            EXPECT_NEAR(seen[11], 0.5f, 0.01f);
+            EXPECT_NEAR(seen[17], 0.875f, 0.01f);
+            EXPECT_NEAR(seen[22], 1.0f, 0.01f);
+            EXPECT_FLOAT_EQ(seen[23], 1.0f) << "at full lock after steerTime";
+            EXPECT_LT(seen[23] - seen[22], seen[12] - seen[11]) << "eases out";
+        }
+        src.press(d.input(), false);
+        for (int i = 0; i < 12; ++i)
+            d.rt.step(kFrame);
+        if (src.lock == 1.0f) {
+            EXPECT_NEAR(d.controller->steeringInput(), 0.5f, 0.04f);
+        }
+        for (int i = 0; i < 14; ++i)
+            d.rt.step(kFrame);
+        EXPECT_FLOAT_EQ(d.controller->steeringInput(), 0.0f);
+    }
+}
+
+// Full lock narrows quickly at first and levels off: the design's lock standing, the
+// high-speed lock at its speed and beyond, and in between below a straight line.
+TEST(VehicleController, FullLockNarrowsWithSpeed) {
+    VehicleController c;
+    c.maxSteerAngle = 35;
+    c.highSpeedSteerAngle = 6;
+    c.highSpeedSteerAngleAtSpeed = 130;
+    const struct {
+        float kmh, degrees;
+    } table[] = {{0, 35}, {13, 29.49f}, {32.5f, 22.31f}, {65, 13.25f}, {130, 6}, {200, 6}};
+    for (auto& row : table)
+        EXPECT_NEAR(c.steerLimitAt(row.kmh), row.degrees, 0.01f) << row.kmh << " km/h";
+
+    // Driving: the front wheels at full right lock turn no further than the limit at the
+    // car's speed.
+    Drive d;
+    d.input().setButtonHeld("Gas", true);
+    d.run(4);
+    d.input().setButtonHeld("SteerRight", true);
+    d.run(0.5f);
+    float kmh = d.controller->speed();
+    ASSERT_GT(kmh, 40.0f);
+    EXPECT_NEAR(d.wheel(1).steerAngle, d.controller->steerLimitAt(kmh), 1.5f) << kmh << " km/h";
+    EXPECT_LT(d.wheel(1).steerAngle, 25.0f);
+    EXPECT_EQ(d.wheel(0).steerAngle, 0.0f) << "rear wheels do not steer";
 }
 
 TEST(VehicleController, SteeringRightTurnsTheCarRight) {
@@ -182,7 +264,7 @@ std::uint64_t scriptedDrive() {
 // The car's state after the scripted drive, as recorded. A change in how the car drives shows
 // up here as a new value to review in the diff (the failure prints it); it never passes
 // silently.
-constexpr std::uint64_t kRecordedDrive = 0xf65abc18174e6f91ull;
+constexpr std::uint64_t kRecordedDrive = 0xc05abe205dbd5243ull;
 
 TEST(VehicleController, FixedInputSequenceGivesTheSameStateEveryRun) {
     std::uint64_t first = scriptedDrive();

@@ -161,7 +161,7 @@ CarDesign rally() {
     s.steerHelperLinear = 1.0f;
     s.steerHelperAngular = 0.9f;
     s.tractionHelper = 0.95f;
-    s.centerOfMassY = 0.45f;
+    s.centerOfMassY = 0.35f; // sits low: with its grip, any higher and a flick at speed rolls it
     s.wheelMass = 22;
     return s;
 }

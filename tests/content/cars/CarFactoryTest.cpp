@@ -3,6 +3,7 @@
 #include "content/cars/CarFactory.h"
 #include "content/cars/CarBody.h"
 #include "engine/core/Runtime.h"
+#include "engine/input/Input.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleMover.h"
 #include "engine/physics/MeshCollider.h"
@@ -10,6 +11,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshRenderer.h"
 #include "vehicle/VehicleController.h"
+#include "vehicle/VehicleSettings.h"
 #include "vehicle/VehicleWheel.h"
 
 #include <gtest/gtest.h>
@@ -172,6 +174,74 @@ TEST_P(EveryCar, DroppedCloneSettlesOnItsFourWheels) {
     EXPECT_NEAR(car.transform().position().y, 0.0f, 0.04f) << "rests at its design height";
     EXPECT_GT(car.transform().up().y, 0.998f);
     EXPECT_LT(car.getComponent<Rigidbody>()->velocity().magnitude(), 0.1f);
+}
+
+namespace {
+
+enum class Manoeuvre { HeldLock, Flicks, QuickFlicks, HandbrakeTurn };
+constexpr Manoeuvre kManoeuvres[] = {Manoeuvre::HeldLock, Manoeuvre::Flicks, Manoeuvre::QuickFlicks,
+                                     Manoeuvre::HandbrakeTurn};
+
+struct Lean {
+    float maxRoll = 0; // degrees
+    float minUp = 1;   // the lowest the car's up came
+};
+
+/// Full gas on a wide flat plain for `gasSeconds`, then six seconds of the manoeuvre on the
+/// steering buttons with the gas held. `raise` lifts the centre of mass (metres).
+Lean hardTurn(CarModel model, float gasSeconds, Manoeuvre m, float antiRoll, float raise = 0) {
+    Runtime rt;
+    vehicle::VehicleSettings::reset();
+    SceneObject& ground = rt.createObject("Ground");
+    ground.transform().setPosition({0, -0.5f, 0});
+    ground.addComponent<BoxCollider>().size = {4000, 1, 4000};
+    SceneObject& car = rt.instantiate(makeCarTemplate(rt, model), {0, 0.3f, 0}, Quaternion{});
+    car.getComponent<vehicle::VehicleController>()->antiRoll = antiRoll;
+    car.getComponent<Rigidbody>()->centerOfMass.y += raise;
+    Input& in = rt.service<Input>();
+    for (int i = 0; i < 60; ++i)
+        rt.step(kDt);
+    in.setButtonHeld("Gas", true);
+    for (int i = 0; i < static_cast<int>(gasSeconds * 60); ++i)
+        rt.step(kDt);
+    Lean lean;
+    for (int i = 0; i < 360; ++i) {
+        bool left = (m == Manoeuvre::Flicks && (i / 45) % 2 == 1) ||    // every 0.75 s
+                    (m == Manoeuvre::QuickFlicks && (i / 25) % 2 == 1); // every 0.42 s
+        in.setButtonHeld("SteerLeft", left);
+        in.setButtonHeld("SteerRight", !left);
+        in.setButtonHeld("Handbrake", m == Manoeuvre::HandbrakeTurn && i < 60);
+        rt.step(kDt);
+        const Transform& t = car.transform();
+        lean.maxRoll = std::max(lean.maxRoll, std::fabs(std::asin(t.right().y)) * kRad2Deg);
+        lean.minUp = std::min(lean.minUp, t.up().y);
+    }
+    return lean;
+}
+
+} // namespace
+
+// Every car stays on its wheels through the hardest turns the buttons give, at 4 and 10
+// seconds of full gas (near top speed), leaning no more than a few degrees. The manoeuvres
+// are hard enough to matter: the rally car with its centre of mass 10 cm higher and no
+// anti-roll bars goes over in one of them.
+TEST_P(EveryCar, HardTurnsOnFlatGroundLeanButNeverRollOver) {
+    const float bars =
+        makeCarTemplate(rt, GetParam()).getComponent<vehicle::VehicleController>()->antiRoll;
+    for (float gas : {4.0f, 10.0f})
+        for (Manoeuvre m : kManoeuvres) {
+            SCOPED_TRACE(::testing::Message() << gas << " s of gas, manoeuvre " << int(m));
+            Lean lean = hardTurn(GetParam(), gas, m, bars);
+            EXPECT_LT(lean.maxRoll, 15.0f);
+            EXPECT_GT(lean.minUp, 0.95f);
+        }
+    if (GetParam() == CarModel::Rally) {
+        float worst = 1;
+        for (float gas : {4.0f, 10.0f})
+            for (Manoeuvre m : kManoeuvres)
+                worst = std::min(worst, hardTurn(GetParam(), gas, m, 0, 0.1f).minUp);
+        EXPECT_LT(worst, 0.0f) << "set up high and without bars it ends on its side or roof";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cars, EveryCar, ::testing::ValuesIn(kAllCarModels), modelName);

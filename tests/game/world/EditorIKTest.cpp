@@ -163,7 +163,7 @@ TEST_F(Driver, WithIKOnTheHandsAndFeetReachTheirGoals) {
 TEST_F(Driver, TheLookTargetFollowsTheSteeringGraduallyInXOnly) {
     const Vector3 start = look->transform().localPosition();
     controller->setSteering(1);
-    frames(30); // the wheel has reached full right (3 a second)
+    frames(30); // the wheel has eased over to full right
     ASSERT_EQ(controller->steeringInput(), 1);
     float x = look->transform().localPosition().x;
     EXPECT_GT(x, 0.2f);
