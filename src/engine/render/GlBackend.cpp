@@ -12,9 +12,21 @@ namespace engine {
 
 namespace {
 
-std::unique_ptr<GlBackend>& backendSlot() {
-    static std::unique_ptr<GlBackend> backend;
-    return backend;
+// Textures and meshes kept in statics (a class-wide field) are released at exit, possibly
+// after the backend's own static is gone; this flag, trivially destructible, tells them so.
+bool g_backendGone = false;
+
+struct BackendSlot {
+    std::unique_ptr<GlBackend> backend;
+    ~BackendSlot() {
+        backend.reset();
+        g_backendGone = true;
+    }
+};
+
+std::unique_ptr<GlBackend>* backendSlot() {
+    static BackendSlot slot;
+    return g_backendGone ? nullptr : &slot.backend;
 }
 
 const char* kMeshVertex = R"(
@@ -242,12 +254,18 @@ std::uint8_t byteOf(float v) {
 } // namespace
 
 GlBackend* GlBackend::instance() {
-    return backendSlot().get();
+    auto* slot = backendSlot();
+    return slot ? slot->get() : nullptr;
 }
 
 GlBackend* GlBackend::acquire(RenderMode mode, int width, int height, const std::string& title,
                               std::string& error) {
-    auto& slot = backendSlot();
+    auto* slotPtr = backendSlot();
+    if (!slotPtr) {
+        error = "the process is ending";
+        return nullptr;
+    }
+    auto& slot = *slotPtr;
     if (slot)
         return slot.get();
     if (mode == RenderMode::Null) {
