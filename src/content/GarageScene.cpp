@@ -10,6 +10,8 @@
 #include "content/cars/CarFactory.h"
 #include "content/characters/CharacterFactory.h"
 #include "content/frame/GarageMenu.h"
+#include "content/garage/GarageGuide.h"
+#include "content/garage/MapPictures.h"
 #include "content/paint/PaintWorkshop.h"
 #include "content/phone/PhoneContent.h"
 #include "content/worlds/Worlds.h"
@@ -82,6 +84,8 @@ void buildGarageScene(Scene& s) {
     menu.CarPaint_Obj = workshop.screen;
     menu.paintCar = workshop.paintCar;
     buildGarageMenu(canvas, menu);
+    addMapPictures(canvas);
+    buildGarageGuide(canvas, walk);
     onMenuClick(walk.selectCar, menuRef, [](game::Menu& m) { m.Enter(); });
     onMenuClick(walk.paint, menuRef, [](game::Menu& m) { m.Paint(); });
     menu.PhonoSystem_Obj = buildPhone(s, cam.sceneObject()).system;

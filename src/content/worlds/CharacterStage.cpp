@@ -116,13 +116,33 @@ StagePlaces buildCharacterStage(Scene& scene, int characterCount) {
     spotRoot.transform().setEulerAngles(
         {0, places.spotAngleValues[static_cast<std::size_t>(characterCount / 2)], 0});
     {
+        // A stage lamp: a round foot, a pole and a yoke holding a silver can that tips up
+        // towards the stand, its lens and bezel glowing warm so the lamp reads as lit from
+        // every side, and an amber pilot light on its back, the side the camera sees.
         MeshBuilder lamp("SpotLamp");
-        const Color metal{0.18f, 0.18f, 0.2f, 1};
-        lamp.cone({0, 0, 0}, 0.3f, 0.3f, 0.05f, 12, metal);
-        lamp.cone({0, 0.05f, 0}, 0.05f, 0.05f, 0.5f, 6, metal);
-        lamp.box({0, 0.62f, 0}, {0.3f, 0.3f, 0.45f}, Quaternion::euler(-12, 0, 0), metal);
-        lamp.box({0, 0.66f, 0.23f}, {0.24f, 0.24f, 0.04f}, Quaternion::euler(-12, 0, 0),
-                 Color(1, 0.95f, 0.7f, 1));
+        const Color foot{0.32f, 0.32f, 0.35f, 1};
+        const Color silver{0.68f, 0.66f, 0.63f, 1};
+        const Color glow{1, 0.93f, 0.68f, 1};
+        lamp.cone({0, 0, 0}, 0.28f, 0.24f, 0.04f, 20, foot);
+        lamp.cone({0, 0.04f, 0}, 0.035f, 0.035f, 0.36f, 8, foot);
+        lamp.box({0, 0.41f, 0}, {0.46f, 0.03f, 0.06f}, Quaternion::identity(), foot);
+        for (float side : {-1.0f, 1.0f})
+            lamp.box({side * 0.215f, 0.53f, 0}, {0.03f, 0.24f, 0.06f}, Quaternion::identity(),
+                     foot);
+        const Quaternion tip = Quaternion::euler(78, 0, 0); // the can's axis: up turned ahead
+        const Vector3 centre{0, 0.62f, 0.02f};
+        const Vector3 axis = tip * Vector3::up();
+        MeshBuilder part("SpotLampPart");
+        part.cone({0, 0, 0}, 0.14f, 0.17f, 0.42f, 20, Color::white());
+        lamp.add(part.mesh(), Matrix4::trs(centre - axis * 0.21f, tip, Vector3::one()), silver);
+        MeshBuilder bezel("SpotLampBezel");
+        bezel.cone({0, 0, 0}, 0.19f, 0.19f, 0.03f, 20, Color::white(), 0, true);
+        lamp.add(bezel.mesh(), Matrix4::trs(centre + axis * 0.19f, tip, Vector3::one()), glow);
+        MeshBuilder lens("SpotLampLens");
+        lens.cone({0, 0, 0}, 0.16f, 0.16f, 0.01f, 20, Color::white());
+        lamp.add(lens.mesh(), Matrix4::trs(centre + axis * 0.21f, tip, Vector3::one()), glow);
+        lamp.box(centre - axis * 0.215f, {0.05f, 0.05f, 0.02f}, tip * Quaternion::euler(-90, 0, 0),
+                 Color(1, 0.55f, 0.15f, 1));
         addMeshChild(spot, "SpotLamp", lamp.finish(), litMaterial("SpotLamp"), false);
 
         // The beam: a translucent cone from the lamp head up to the character's chest.
