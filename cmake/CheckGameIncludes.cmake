@@ -1,6 +1,7 @@
 # cmake -DGAME_DIR=src/game -DSUBSYSTEMS="frame:world|paint:frame,world|..." -P CheckGameIncludes.cmake
 # Fails when a file of one game subsystem includes a header of a subsystem it does not use
-# (the USES lists of src/game/CMakeLists.txt).
+# (the USES lists of src/game/CMakeLists.txt), or when code above the engine includes a
+# platform library's header.
 cmake_minimum_required(VERSION 3.25)
 string(REPLACE "|" ";" SUBSYSTEMS "${SUBSYSTEMS}")
 set(names)
@@ -30,6 +31,18 @@ foreach(entry IN LISTS SUBSYSTEMS)
       if(other AND NOT other IN_LIST allowed)
         list(APPEND faults "${file}: ${line} (game_${name} does not use game_${other})")
       endif()
+    endforeach()
+  endforeach()
+endforeach()
+
+# Above the engine nothing reaches a platform library: SDL, GL, Bullet, Box2D, SQLite, curl.
+foreach(layer game content app vehicle adsplugin)
+  file(GLOB_RECURSE files ${GAME_DIR}/../${layer}/*.h ${GAME_DIR}/../${layer}/*.cpp)
+  foreach(file IN LISTS files)
+    file(STRINGS ${file} lines REGEX
+         "^[ \t]*#[ \t]*include[ \t]*<(SDL|GLES|EGL|GL/|bt|Bullet|box2d|sqlite3|curl)")
+    foreach(line IN LISTS lines)
+      list(APPEND faults "${file}: ${line} (only the engine talks to platform libraries)")
     endforeach()
   endforeach()
 endforeach()

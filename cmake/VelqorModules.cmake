@@ -1,8 +1,12 @@
-# velqor_module(NAME [DEPS targets...])
+# velqor_module(NAME [DEPS targets...] [LIBS targets...])
 #   Builds every .cpp under the calling folder into a static library NAME.
 #   Headers are included from src/ ("engine/core/Runtime.h").
+#   DEPS are linked PUBLIC: our own modules (and a library our public headers include).
+#   LIBS are linked PRIVATE: third-party libraries used inside the module, whose headers stay
+#   out of reach of everything built on it. Headers only the module's own files include go
+#   in its detail/ folder.
 function(velqor_module name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;LIBS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources) # headers only (or not written yet)
     add_library(${name} INTERFACE)
@@ -12,7 +16,7 @@ function(velqor_module name)
   endif()
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
-  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_LIBS})
   velqor_warnings(${name})
 endfunction()
 
@@ -61,7 +65,7 @@ endfunction()
 #   may include their own folder, the subsystems named in USES and everything below the game;
 #   the test layout.game_includes checks that.
 function(velqor_game_subsystem name)
-  cmake_parse_arguments(ARG "" "" "USES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "USES;DEPS;LIBS" ${ARGN})
   set(folder ${CMAKE_CURRENT_SOURCE_DIR}/${name})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${folder}/*.cpp)
   set(uses)
@@ -75,7 +79,7 @@ function(velqor_game_subsystem name)
   else()
     add_library(game_${name} STATIC ${sources})
     target_include_directories(game_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
-    target_link_libraries(game_${name} PUBLIC ${uses} ${ARG_DEPS})
+    target_link_libraries(game_${name} PUBLIC ${uses} ${ARG_DEPS} PRIVATE ${ARG_LIBS})
     velqor_warnings(game_${name})
   endif()
   string(REPLACE ";" "," uses_text "${ARG_USES}")

@@ -12,12 +12,12 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Screen.h"
 #include "engine/input/Input.h"
-#include "engine/input/InputSdl.h"
 #include "engine/io/DataFolder.h"
 #include "engine/io/StoredPrefs.h"
 #include "engine/net/WebService.h"
 #include "engine/platform/App.h"
 #include "engine/platform/Browser.h"
+#include "engine/platform/Desktop.h"
 #include "engine/platform/LocalClock.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
@@ -25,8 +25,6 @@
 #include "engine/ui/UiService.h"
 #include "game/frame/SceneNames.h"
 #include "game/frame/Settings.h"
-
-#include <SDL.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -37,12 +35,8 @@ namespace app {
 namespace {
 
 std::filesystem::path defaultDataDir() {
-    char* pref = SDL_GetPrefPath("Velqor", "VelqorDrive");
-    if (!pref)
-        return std::filesystem::current_path() / "out";
-    std::filesystem::path p(pref);
-    SDL_free(pref);
-    return p;
+    std::filesystem::path pref = engine::platformDataFolder();
+    return pref.empty() ? std::filesystem::current_path() / "out" : pref;
 }
 
 bool displayAvailable() {
@@ -67,7 +61,7 @@ bool openStore(const AppOptions& options) {
 GameApp::GameApp(AppOptions options) : options_(std::move(options)) {}
 
 GameApp::~GameApp() {
-    sdlInput_.reset();
+    events_.reset();
     runtime_.reset(); // scenes and services go before the store closes
     engine::StoredPrefs::close();
 }
@@ -120,7 +114,7 @@ void GameApp::installServices() {
     engine::Font::setAssetsDir(assetsDir());
     engine::Input& input = runtime_->service<engine::Input>();
     if (windowed_)
-        sdlInput_ = std::make_unique<engine::SdlInputBackend>(input);
+        events_ = std::make_unique<engine::EventPump>(input);
     runtime_->service<engine::UiService>(); // draws the canvases over the cameras
     if (windowed_)
         runtime_->service<engine::AudioMixer>().openSdlDevice();
@@ -203,19 +197,12 @@ int GameApp::runHeadless() {
 }
 
 int GameApp::runWindowed() {
-    Uint64 last = SDL_GetPerformanceCounter();
-    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    double last = engine::steadySeconds();
     while (!shouldStop()) {
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) {
-            if (e.type == SDL_QUIT)
-                engine::App::quit();
-            sdlInput_->handleEvent(e);
-        }
-        sdlInput_->update();
-        Uint64 now = SDL_GetPerformanceCounter();
+        events_->pump();
+        double now = engine::steadySeconds();
         // Real frame time, capped so a stall (a dragged window) does not jump the game.
-        float dt = std::min(0.1f, static_cast<float>((now - last) / freq));
+        float dt = std::min(0.1f, static_cast<float>(now - last));
         last = now;
         stepFrame(dt);
     }

@@ -10,7 +10,7 @@
 namespace engine {
 class Runtime;
 class Renderer;
-class SdlInputBackend;
+class EventPump;
 } // namespace engine
 
 namespace app {
@@ -40,7 +40,7 @@ private:
     AppOptions options_;
     std::unique_ptr<engine::Runtime> runtime_;
     engine::Renderer* renderer_ = nullptr;
-    std::unique_ptr<engine::SdlInputBackend> sdlInput_;
+    std::unique_ptr<engine::EventPump> events_;
     bool windowed_ = false;
 };
 

@@ -1,7 +1,7 @@
 #include "engine/physics/Rigidbody.h"
 
 #include "engine/core/Runtime.h"
-#include "engine/physics/BulletInternal.h"
+#include "engine/physics/detail/BulletWorld.h"
 
 namespace engine {
 

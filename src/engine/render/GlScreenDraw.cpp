@@ -1,4 +1,4 @@
-#include "engine/render/GlScreenDraw.h"
+#include "engine/render/detail/GlScreenDraw.h"
 
 #include "engine/render/GpuRelease.h"
 

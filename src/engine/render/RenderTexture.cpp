@@ -1,7 +1,7 @@
 #include "engine/render/RenderTexture.h"
 
-#include "engine/render/GlBackend.h"
 #include "engine/render/GpuRelease.h"
+#include "engine/render/detail/GlBackend.h"
 
 namespace engine {
 

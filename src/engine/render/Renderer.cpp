@@ -5,8 +5,6 @@
 #include "engine/io/Files.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Frustum.h"
-#include "engine/render/GlBackend.h"
-#include "engine/render/GlScreenDraw.h"
 #include "engine/render/GpuRelease.h"
 #include "engine/render/LensFlare.h"
 #include "engine/render/Light.h"
@@ -14,6 +12,8 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TexturePng.h"
+#include "engine/render/detail/GlBackend.h"
+#include "engine/render/detail/GlScreenDraw.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,11 +3,11 @@
 // textures and meshes, render targets and pixel read-back. Internal to engine/render.
 #pragma once
 
-#include "engine/render/GlState.h"
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Texture.h"
+#include "engine/render/detail/GlState.h"
 
 #include <GLES3/gl3.h>
 #include <cstdint>

@@ -1,5 +1,6 @@
 // Private to the physics module: the Bullet objects behind colliders, rigid bodies and the
-// world. Game code never includes this header.
+// world. Only the physics module's own files include it (its folder is not on anyone
+// else's include path).
 #pragma once
 
 #include "engine/core/Ref.h"
@@ -10,6 +11,7 @@
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -147,5 +149,20 @@ struct PhysicsWorld::Impl {
     Vector3 recover(detail::ColliderRecord& self, Vector3 center);
     void placeMover(detail::ColliderRecord& self, Vector3 center);
 };
+
+namespace detail {
+
+// Shared by the physics module's files.
+constexpr int kQueryGroups = kGroupSolid | kGroupQuery | kGroupMover;
+
+inline Vector3 absScale(Vector3 s) {
+    return {std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)};
+}
+
+inline ColliderRecord* recordOf(const btCollisionObject* o) {
+    return static_cast<ColliderRecord*>(o->getUserPointer());
+}
+
+} // namespace detail
 
 } // namespace engine

@@ -3,8 +3,8 @@
 // blending; buffers keep their size between frames, so a steady frame allocates nothing.
 #pragma once
 
-#include "engine/render/GlBackend.h"
 #include "engine/render/ScreenDraw.h"
+#include "engine/render/detail/GlBackend.h"
 
 #include <cstdint>
 #include <vector>
