@@ -2,6 +2,7 @@
 
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
+#include "engine/core/Screen.h"
 
 #include <algorithm>
 #include <cassert>
@@ -24,6 +25,15 @@ long frameCountNow() {
     return Runtime::current().time().frameCount();
 }
 } // namespace detail
+
+// The screen size is per run as well: the renderer of each run sets it.
+static const RegisterClassFields screenFields{
+    "Screen",
+    [](FieldList& f) {
+        f.addComputed("width", FieldKind::Int, [] { return std::to_string(Screen::width()); });
+        f.addComputed("height", FieldKind::Int, [] { return std::to_string(Screen::height()); });
+    },
+    [] { Screen::setSize(1280, 720); }};
 
 Runtime::Runtime() {
     active_ = std::make_unique<Scene>(*this, "", -1, true);

@@ -8,6 +8,21 @@
 //   4. per-frame hooks; routines whose wait is over; timers that are due
 //   5. services' afterUpdate; after-update hooks; services' afterAllUpdates (animation, IK)
 //   6. end of frame: deferred destroys, then a requested scene load
+//
+// Where state lives (read this before adding any):
+//   - Per-run state is a runtime service: rt.service<T>() makes it on first use and it goes
+//     with the runtime (input, physics, UI, audio, animation, web requests, the ads pump).
+//     Static names the game calls (AudioListener::volume(), Tweener, Camera::main()) are
+//     thin wrappers over the current runtime's service.
+//   - A class-wide field of a game class (HumanController::SelectedCar) is listed in the
+//     class's describeClass and registered in its .cpp with one RegisterClassFields line;
+//     every new Runtime puts it back to its start value, so each run and each test starts
+//     clean. App, Browser and Screen keep their per-run values the same way.
+//   - Components a system visits every frame join a kind list (joinKind / enabledOfKind)
+//     instead of being searched for.
+//   - Process-wide on purpose: the stored preferences and the data folder (opened before
+//     any runtime, and by `velqor prefs` without one), the GL device, the font folder, and
+//     the tables of registered class fields.
 #pragma once
 
 #include "engine/core/Component.h"

@@ -1,5 +1,6 @@
 #include "engine/platform/App.h"
 
+#include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -22,5 +23,9 @@ int App::quitCount() {
 void App::reset() {
     quitCalls = 0;
 }
+
+// Per run: every new Runtime starts with no quit request ("App.quitCount" in scripts).
+static const RegisterClassFields registered{"App",
+                                            [](FieldList& f) { f.add("quitCount", quitCalls); }};
 
 } // namespace engine

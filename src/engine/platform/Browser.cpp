@@ -1,5 +1,6 @@
 #include "engine/platform/Browser.h"
 
+#include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 
 #include <SDL.h>
@@ -78,5 +79,10 @@ const std::vector<std::string>& Browser::opened() {
 void Browser::clearOpened() {
     state().opened.clear();
 }
+
+// Per run: every new Runtime starts with no links opened ("Browser.opened" in scripts). The
+// headless switch is the app's setting, not the run's, and stays.
+static const RegisterClassFields registered{"Browser",
+                                            [](FieldList& f) { f.add("opened", state().opened); }};
 
 } // namespace engine
