@@ -51,7 +51,7 @@ void Transform::setPositionAndRotation(Vector3 p, Quaternion r) {
     setRotation(r);
 }
 
-Vector3 Transform::lossyScale() const {
+Vector3 Transform::worldScale() const {
     Vector3 s = localScale_;
     for (const Transform* p = parent(); p; p = p->parent())
         s = Vector3::scale(s, p->localScale_);
@@ -81,7 +81,7 @@ void Transform::setParent(Transform* newParent, bool keepWorld) {
     self.runtime().hierarchyChanged();
     Vector3 worldPos = position();
     Quaternion worldRot = rotation();
-    Vector3 worldScale = lossyScale();
+    Vector3 keptScale = worldScale();
     bool wasActive = self.activeInHierarchy();
 
     // Take ownership out of the old container.
@@ -122,10 +122,10 @@ void Transform::setParent(Transform* newParent, bool keepWorld) {
     if (keepWorld) {
         setPosition(worldPos);
         setRotation(worldRot);
-        Vector3 ps = newParent ? newParent->lossyScale() : Vector3::one();
-        localScale_ = {ps.x != 0 ? worldScale.x / ps.x : worldScale.x,
-                       ps.y != 0 ? worldScale.y / ps.y : worldScale.y,
-                       ps.z != 0 ? worldScale.z / ps.z : worldScale.z};
+        Vector3 ps = newParent ? newParent->worldScale() : Vector3::one();
+        localScale_ = {ps.x != 0 ? keptScale.x / ps.x : keptScale.x,
+                       ps.y != 0 ? keptScale.y / ps.y : keptScale.y,
+                       ps.z != 0 ? keptScale.z / ps.z : keptScale.z};
     }
     self.runtime().objectActivityChanged(self, wasActive);
 }

@@ -36,7 +36,7 @@ public:
     Vector3 eulerAngles() const { return rotation().eulerAngles(); }
     void setEulerAngles(Vector3 deg) { setRotation(Quaternion::euler(deg)); }
     /// Scale in world space, ignoring rotation shear.
-    Vector3 lossyScale() const;
+    Vector3 worldScale() const;
     void setPositionAndRotation(Vector3 p, Quaternion r);
 
     Vector3 forward() const { return rotation() * Vector3::forward(); }

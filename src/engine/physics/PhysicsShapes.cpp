@@ -19,7 +19,7 @@ void PhysicsWorld::Impl::buildShape(ColliderRecord& r) {
     r.verts.clear();
     r.indices.clear();
     r.desc = r.collider->shape();
-    r.scale = absScale(r.collider->transform().lossyScale());
+    r.scale = absScale(r.collider->transform().worldScale());
     const ShapeDesc& d = r.desc;
     Vector3 s = r.scale;
     switch (d.kind) {

@@ -63,7 +63,7 @@ btTransform PhysicsWorld::Impl::colliderPose(const ColliderRecord& r) const {
 btTransform PhysicsWorld::Impl::bodyFrame(const BodyRecord& b) const {
     const Transform& t = b.rb->transform();
     Quaternion q = t.rotation();
-    Vector3 p = t.position() + q * Vector3::scale(t.lossyScale(), b.rb->centerOfMass);
+    Vector3 p = t.position() + q * Vector3::scale(t.worldScale(), b.rb->centerOfMass);
     return btTransform(bt(q), bt(p));
 }
 
@@ -340,7 +340,7 @@ void PhysicsWorld::fixedStep(float dt) {
         const btTransform& frame = b->body->getWorldTransform();
         Quaternion q = fromBt(frame.getRotation()).normalized();
         Vector3 p =
-            fromBt(frame.getOrigin()) - q * Vector3::scale(t.lossyScale(), b->rb->centerOfMass);
+            fromBt(frame.getOrigin()) - q * Vector3::scale(t.worldScale(), b->rb->centerOfMass);
         t.setPositionAndRotation(p, q);
         b->lastPos = t.position();
         b->lastRot = t.rotation();

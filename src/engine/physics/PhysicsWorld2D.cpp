@@ -171,7 +171,7 @@ struct PhysicsWorld2D::Impl {
         r.lastRot = t.rotation();
 
         Shape2D s = c.shape();
-        Vector3 scale = t.lossyScale();
+        Vector3 scale = t.worldScale();
         float sx = std::fabs(scale.x), sy = std::fabs(scale.y);
         // The shape's centre and angle in the body's frame.
         Vector3 centreWorld = t.transformPoint({s.offset.x, s.offset.y, 0});

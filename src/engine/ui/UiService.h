@@ -107,7 +107,4 @@ private:
     Ref<Selectable> focused_;
 };
 
-/// Another name for the same service, as the game's controls know it.
-using EventSystem = UiService;
-
 } // namespace engine

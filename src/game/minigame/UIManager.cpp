@@ -5,7 +5,7 @@
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/RectTransformUtility.h"
+#include "engine/ui/ScreenRects.h"
 #include "game/minigame/InGameUI.h"
 #include "game/minigame/MainMenu.h"
 #include "game/minigame/Managers.h"
@@ -53,8 +53,7 @@ void UIManager::HideIfClickedOutside(engine::SceneObject& outsidePanel) {
     const engine::Vector2 point =
         in.touchCount() > 0 ? in.getTouch(0).position : in.mousePosition();
     const auto* rect = outsidePanel.getComponent<engine::RectTransform>();
-    if (rect && engine::RectTransformUtility::rectangleContainsScreenPoint(*rect, point,
-                                                                           engine::Camera::main()))
+    if (rect && engine::ScreenRects::containsScreenPoint(*rect, point, engine::Camera::main()))
         return;
     engine::log::info("Clicked Outside");
     outsidePanel.setActive(false);

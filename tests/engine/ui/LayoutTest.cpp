@@ -1,6 +1,6 @@
 #include "UiFixture.h"
 
-#include "engine/ui/RectTransformUtility.h"
+#include "engine/ui/ScreenRects.h"
 
 #include <cmath>
 
@@ -68,8 +68,8 @@ TEST_F(Layout, ObjectScaleAndTurnApplyAroundThePivot) {
     corner->transform().setLocalEulerAngles({0, 0, 90});
     // Turned a quarter about its centre (1180, 60): 80 wide, 160 high.
     expectRect(corner->screenRect(), {1140, -20, 80, 160}, 0.05f);
-    EXPECT_TRUE(RectTransformUtility::rectangleContainsScreenPoint(*corner, {1180, 130}, nullptr));
-    EXPECT_FALSE(RectTransformUtility::rectangleContainsScreenPoint(*corner, {1250, 60}, nullptr));
+    EXPECT_TRUE(ScreenRects::containsScreenPoint(*corner, {1180, 130}, nullptr));
+    EXPECT_FALSE(ScreenRects::containsScreenPoint(*corner, {1250, 60}, nullptr));
 }
 
 TEST_F(Layout, AnchoredPositionIsAPlainFieldThatMovesTheRect) {

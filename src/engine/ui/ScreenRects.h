@@ -9,14 +9,14 @@ namespace engine {
 class Camera;
 class RectTransform;
 
-struct RectTransformUtility {
+struct ScreenRects {
     /// The screen point (pixels, origin bottom left) lies inside the rectangle.
-    static bool rectangleContainsScreenPoint(const RectTransform& rect, Vector2 screenPoint,
-                                             const Camera* camera = nullptr);
+    static bool containsScreenPoint(const RectTransform& rect, Vector2 screenPoint,
+                                    const Camera* camera = nullptr);
     /// The screen point in the rectangle's local units (relative to its pivot); false when
     /// the rectangle is scaled to nothing.
-    static bool screenPointToLocalPointInRectangle(const RectTransform& rect, Vector2 screenPoint,
-                                                   const Camera* camera, Vector2& localPoint);
+    static bool screenPointToLocal(const RectTransform& rect, Vector2 screenPoint,
+                                   const Camera* camera, Vector2& localPoint);
 };
 
 } // namespace engine
