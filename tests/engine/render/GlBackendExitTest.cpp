@@ -1,8 +1,8 @@
 // A texture kept in a static (a class-wide field) is released at exit after the backend's own
 // static is gone: it must find no backend rather than a freed one. The sanitizer builds catch
 // the freed one; the child's exit status shows it.
-#include "engine/render/GlBackend.h"
 #include "engine/render/Texture.h"
+#include "engine/render/detail/GlBackend.h"
 
 #include <gtest/gtest.h>
 
