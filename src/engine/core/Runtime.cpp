@@ -144,6 +144,7 @@ void Runtime::keepAcrossLoads(SceneObject& object) {
     };
     setScene(root);
     survivors_->roots_.push_back(std::move(owned));
+    hierarchyChanged();
 }
 
 void Runtime::performSceneLoad(const SceneInfo& info) {

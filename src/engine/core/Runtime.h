@@ -124,24 +124,26 @@ public:
     /// walking the scene, and a steady frame allocates nothing.
     template <class T> const std::vector<T*>& enabledOfKind() { return kind<T>().items; }
     template <class T> void joinKind(T* component) {
-        auto& items = kind<T>().items;
-        if (std::find(items.begin(), items.end(), component) == items.end()) {
-            items.push_back(component);
-            ++layoutVersion_;
+        auto& k = kind<T>();
+        if (std::find(k.items.begin(), k.items.end(), component) == k.items.end()) {
+            k.items.push_back(component);
+            ++k.version;
         }
     }
     template <class T> void leaveKind(T* component) {
-        auto& items = kind<T>().items;
-        auto it = std::find(items.begin(), items.end(), component);
-        if (it != items.end()) {
-            items.erase(it);
-            ++layoutVersion_;
+        auto& k = kind<T>();
+        auto it = std::find(k.items.begin(), k.items.end(), component);
+        if (it != k.items.end()) {
+            k.items.erase(it);
+            ++k.version;
         }
     }
-    /// Changes whenever a component joins or leaves a kind, or an object changes its parent
-    /// or its place among its siblings: systems that keep an order of their kind re-sort then.
-    std::uint64_t layoutVersion() const { return layoutVersion_; }
-    void hierarchyChanged() { ++layoutVersion_; }
+    /// Changes whenever a component joins or leaves kind T.
+    template <class T> std::uint64_t kindVersion() { return kind<T>().version; }
+    /// Changes whenever an object changes its parent, its place among its siblings or its
+    /// scene: systems that keep their kind in hierarchy order re-sort then.
+    std::uint64_t hierarchyVersion() const { return hierarchyVersion_; }
+    void hierarchyChanged() { ++hierarchyVersion_; }
 
     // --- frame ---------------------------------------------------------------------------
     /// Runs one frame of `frameSeconds` (unscaled).
@@ -237,7 +239,10 @@ private:
     struct KindBase {
         virtual ~KindBase() = default;
     };
-    template <class T> struct Kind : KindBase { std::vector<T*> items; };
+    template <class T> struct Kind : KindBase {
+        std::vector<T*> items;
+        std::uint64_t version = 0;
+    };
     template <class T> Kind<T>& kind() {
         auto& slot = kinds_[std::type_index(typeid(T))];
         if (!slot)
@@ -247,7 +252,7 @@ private:
 
     // First, so they are freed last: components leave their kinds while being destroyed.
     std::unordered_map<std::type_index, std::unique_ptr<KindBase>> kinds_;
-    std::uint64_t layoutVersion_ = 0;
+    std::uint64_t hierarchyVersion_ = 0;
 
     Time time_;
     Random random_;

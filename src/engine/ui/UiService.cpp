@@ -93,14 +93,37 @@ void UiService::visit(SceneObject& object, const UiGeometry& parent, float alpha
         drawFocus(g, *quads);
 }
 
+namespace {
+/// Where an object sits in the hierarchy: its scene (the active one first), then the sibling
+/// index of each ancestor from the root down. These compare in hierarchy order.
+std::vector<int> hierarchyPlace(Runtime& rt, SceneObject& object) {
+    std::vector<int> place;
+    for (const SceneObject* o = &object; o; o = o->parent())
+        place.push_back(o->transform().siblingIndex());
+    place.push_back(object.root().scene() == &rt.activeScene() ? 0 : 1);
+    std::reverse(place.begin(), place.end());
+    return place;
+}
+} // namespace
+
 void UiService::orderCanvases() {
-    // The enabled canvases join and leave the runtime's kind list; their hierarchy order is
-    // looked up again only when a canvas came or went or an object moved in the hierarchy.
-    if (canvasesVersion_ == runtime_.layoutVersion() &&
-        canvases_.size() == runtime_.enabledOfKind<Canvas>().size())
+    // The enabled canvases come from the runtime's kind list; their hierarchy order is worked
+    // out again only when a canvas came or went or an object moved in the hierarchy.
+    const auto kinds = runtime_.kindVersion<Canvas>();
+    const auto hierarchy = runtime_.hierarchyVersion();
+    if (canvasesValid_ && kinds == canvasKindVersion_ && hierarchy == canvasHierarchyVersion_)
         return;
-    canvases_ = runtime_.findObjectsOfType<Canvas>();
-    canvasesVersion_ = runtime_.layoutVersion();
+    std::vector<std::pair<std::vector<int>, Canvas*>> placed;
+    for (Canvas* c : runtime_.enabledOfKind<Canvas>())
+        placed.emplace_back(hierarchyPlace(runtime_, c->sceneObject()), c);
+    std::stable_sort(placed.begin(), placed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    canvases_.clear();
+    for (auto& [place, c] : placed)
+        canvases_.push_back(c);
+    canvasKindVersion_ = kinds;
+    canvasHierarchyVersion_ = hierarchy;
+    canvasesValid_ = true;
 }
 
 void UiService::collect(std::vector<ScreenQuad>* quads, std::vector<HitTarget>* hits) {

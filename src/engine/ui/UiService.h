@@ -98,7 +98,9 @@ private:
     std::vector<ScreenQuad> quads_;
     std::vector<Canvas*> canvases_; // enabled canvases in hierarchy order
     std::vector<Canvas*> roots_;    // this frame's root canvases, drawing order
-    std::uint64_t canvasesVersion_ = ~std::uint64_t{0};
+    std::uint64_t canvasKindVersion_ = 0;
+    std::uint64_t canvasHierarchyVersion_ = 0;
+    bool canvasesValid_ = false;
     std::vector<Press> presses_;
     std::vector<Over> touchOver_;
     bool pointerOver_ = false;

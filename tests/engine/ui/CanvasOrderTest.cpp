@@ -41,4 +41,9 @@ TEST_F(CanvasOrder, FollowsSortingOrderThenHierarchyAsTheyChange) {
     EXPECT_EQ(topmost(), "FrontCover");
 }
 
+TEST_F(CanvasOrder, ACanvasKeptAcrossLoadsDrawsAfterTheScenesOwn) {
+    rt.keepAcrossLoads(*back);
+    EXPECT_EQ(topmost(), "BackCover") << "kept objects come after the active scene's";
+}
+
 } // namespace
