@@ -648,17 +648,30 @@ void Renderer::drawBatch(const OpaqueDraw& d) {
                                        batchIndices_);
     }
     MeshProgram& p = useMeshProgram(head.shader);
+    if (!passDepthOnly_)
+        setMaterialUniforms(p, *head.material, head.shader);
+    drawStreamed(p, batchVertices_, batchIndices_);
+}
+
+void Renderer::drawStreamed(const MeshProgram& p, const std::vector<MeshVertex>& vertices,
+                            const std::vector<std::uint32_t>& indices) {
+    // The vertices are in the world already.
     const glm::mat4 model(1.0f);
     const glm::mat3 normal(1.0f);
     glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(model));
-    if (!passDepthOnly_) {
-        glUniformMatrix3fv(p.normalMat, 1, GL_FALSE, glm::value_ptr(normal));
-        setMaterialUniforms(p, *head.material, head.shader);
-    }
-    gl_->streamWorld(batchVertices_, batchIndices_);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batchIndices_.size()), GL_UNSIGNED_INT,
-                   nullptr);
+    glUniformMatrix3fv(p.normalMat, 1, GL_FALSE, glm::value_ptr(normal));
+    gl_->streamWorld(vertices, indices);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT, nullptr);
     ++stats_.drawCalls;
+}
+
+void Renderer::drawStreamedUnlit(Texture* texture, const std::vector<MeshVertex>& vertices,
+                                 const std::vector<std::uint32_t>& indices) {
+    MeshProgram& p = useMeshProgram(static_cast<int>(ShaderKind::UnlitTexture));
+    glUniform4f(p.color, 1, 1, 1, 1);
+    glUniform4f(p.uvTransform, 1, 1, 0, 0);
+    gl_->state.bindTexture(0, gl_->texture(texture), gl_->sampler(texture, false));
+    drawStreamed(p, vertices, indices);
 }
 
 void Renderer::drawMeshItem(const OpaqueItem& item) {
@@ -735,18 +748,7 @@ void Renderer::drawSpriteRun(std::size_t first, std::size_t end) {
         for (std::uint32_t k : {0u, 3u, 2u, 0u, 2u, 1u})
             batchIndices_.push_back(base + k);
     }
-    MeshProgram& p = useMeshProgram(static_cast<int>(ShaderKind::UnlitTexture));
-    const glm::mat4 identity(1.0f);
-    const glm::mat3 normal(1.0f);
-    glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(identity));
-    glUniformMatrix3fv(p.normalMat, 1, GL_FALSE, glm::value_ptr(normal));
-    glUniform4f(p.color, 1, 1, 1, 1);
-    glUniform4f(p.uvTransform, 1, 1, 0, 0);
-    gl_->state.bindTexture(0, gl_->texture(tex), gl_->sampler(tex, false));
-    gl_->streamWorld(batchVertices_, batchIndices_);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batchIndices_.size()), GL_UNSIGNED_INT,
-                   nullptr);
-    ++stats_.drawCalls;
+    drawStreamedUnlit(tex, batchVertices_, batchIndices_);
 }
 
 void Renderer::drawParticles(ParticleSystem& ps, const Camera& camera) {
@@ -767,19 +769,8 @@ void Renderer::drawParticles(ParticleSystem& ps, const Camera& camera) {
         for (std::uint32_t k : {0u, 2u, 1u, 0u, 3u, 2u})
             particleIndices_.push_back(base + k);
     }
-    MeshProgram& p = useMeshProgram(static_cast<int>(ShaderKind::UnlitTexture));
-    const glm::mat4 model(1.0f);
-    const glm::mat3 normal(1.0f);
-    glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(model));
-    glUniformMatrix3fv(p.normalMat, 1, GL_FALSE, glm::value_ptr(normal));
-    glUniform4f(p.color, 1, 1, 1, 1);
-    glUniform4f(p.uvTransform, 1, 1, 0, 0);
-    Texture* tex = ps.texture ? ps.texture.get() : gl_->softDot().get();
-    gl_->state.bindTexture(0, gl_->texture(tex), gl_->sampler(tex, false));
-    gl_->streamWorld(particleVertices_, particleIndices_);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(particleIndices_.size()), GL_UNSIGNED_INT,
-                   nullptr);
-    ++stats_.drawCalls;
+    drawStreamedUnlit(ps.texture ? ps.texture.get() : gl_->softDot().get(), particleVertices_,
+                      particleIndices_);
 }
 
 void Renderer::finish() {

@@ -159,6 +159,12 @@ private:
     static void boundsOfChunks(const Mesh& mesh, Vector3& min, Vector3& max);
     void setMaterialUniforms(const MeshProgram& p, const Material& m, int kind);
     void drawBatch(const OpaqueDraw& d);
+    /// Draws vertices already placed in the world, streamed for this one call.
+    void drawStreamed(const MeshProgram& p, const std::vector<MeshVertex>& vertices,
+                      const std::vector<std::uint32_t>& indices);
+    /// The same with the unlit textured program, white, untiled.
+    void drawStreamedUnlit(Texture* texture, const std::vector<MeshVertex>& vertices,
+                           const std::vector<std::uint32_t>& indices);
     void renderCameraGpu(Camera& camera);
     void renderCameraNull(Camera& camera);
     void drawOverlays();

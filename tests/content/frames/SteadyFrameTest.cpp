@@ -3,6 +3,7 @@
 // rendered frame, once every buffer has found its size (counted by replacing operator new
 // here). VELQOR_TRACE_ALLOCATIONS=1
 // prints a backtrace of each allocation in the counted frames.
+#include "AllocationCounter.h"
 #include "content/GameContent.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -13,45 +14,8 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdlib>
-#include <execinfo.h>
-#include <new>
 #include <string>
-#include <unistd.h>
-
-namespace {
-std::atomic<long> g_allocations{0};
-std::atomic<bool> g_trace{false};
-} // namespace
-
-void* operator new(std::size_t n) {
-    ++g_allocations;
-    if (g_trace.load()) {
-        g_trace = false;
-        void* frames[24];
-        int depth = backtrace(frames, 24);
-        backtrace_symbols_fd(frames, depth, 2);
-        write(2, "----\n", 5);
-        g_trace = true;
-    }
-    if (void* p = std::malloc(n ? n : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-    ++g_allocations;
-    return std::malloc(n ? n : 1);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -76,14 +40,14 @@ TEST_P(SteadyFrame, AllocatesNothing) {
         rt.step(kDt);
         renderer.renderFrame();
     }
-    const long before = g_allocations.load();
-    g_trace = std::getenv("VELQOR_TRACE_ALLOCATIONS") != nullptr;
+    const long before = allocations::count();
+    allocations::setTracing(allocations::tracingWanted());
     for (int i = 0; i < 10; ++i) {
         rt.step(kDt);
         renderer.renderFrame();
     }
-    g_trace = false;
-    EXPECT_EQ(g_allocations.load() - before, 0) << "allocations in 10 steady frames of " << scene;
+    allocations::setTracing(false);
+    EXPECT_EQ(allocations::count() - before, 0) << "allocations in 10 steady frames of " << scene;
     log::setConsoleEnabled(true);
 }
 

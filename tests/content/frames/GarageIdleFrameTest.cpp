@@ -1,5 +1,6 @@
 // Steady garage frames allocate nothing: in the menu, walking, and in the paint workshop
 // with no finger down (heap allocations counted by replacing operator new here).
+#include "AllocationCounter.h"
 #include "content/GameContent.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -13,33 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdlib>
-#include <new>
-
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-void* operator new(std::size_t n) {
-    ++g_allocations;
-    if (void* p = std::malloc(n ? n : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-    ++g_allocations;
-    return std::malloc(n ? n : 1);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -49,10 +24,10 @@ constexpr float kDt = 1.0f / 60;
 long allocationsOver(Runtime& rt, int frames) {
     for (int i = 0; i < 30; ++i) // let every buffer reach its size
         rt.step(kDt);
-    const long before = g_allocations.load();
+    const long before = allocations::count();
     for (int i = 0; i < frames; ++i)
         rt.step(kDt);
-    return g_allocations.load() - before;
+    return allocations::count() - before;
 }
 
 TEST(GarageIdleFrameTest, MenuWalkingAndWorkshopFramesAllocateNothing) {

@@ -1,6 +1,7 @@
 // A steady frame of "City" in Portal mode with both portals placed, and with the car on the
 // harbour's water, allocates nothing (counted by replacing operator new here): the portal
 // cameras stay still and the water rules run on plain values.
+#include "AllocationCounter.h"
 #include "content/GameContent.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -15,33 +16,7 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdlib>
-#include <new>
-
-namespace {
-std::atomic<long> g_allocations{0};
-} // namespace
-
-void* operator new(std::size_t n) {
-    ++g_allocations;
-    if (void* p = std::malloc(n ? n : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-    ++g_allocations;
-    return std::malloc(n ? n : 1);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -78,9 +53,9 @@ struct City {
         frames(1);
     }
     long allocationsIn(int n) {
-        const long before = g_allocations.load();
+        const long before = allocations::count();
         frames(n);
-        return g_allocations.load() - before;
+        return allocations::count() - before;
     }
 };
 
