@@ -1,4 +1,5 @@
 #include "content/Controls.h"
+#include "content/SceneKit.h"
 
 #include "engine/ui/Contrast.h"
 #include "engine/ui/UiFactory.h"
@@ -19,15 +20,7 @@ Color kAccent = Color::rgba8(255, 196, 40, 230);
 
 Button& styled(SceneObject& parent, const std::string& name, const std::string& text,
                const ui::Place& place, Color color) {
-    Button& b = ui::button(parent, name, text, place);
-    if (auto* img = b.sceneObject().getComponent<Image>())
-        img->color = color;
-    if (Transform* t = b.transform().find("Text"))
-        if (auto* label = t->sceneObject().getComponent<Text>()) {
-            label->color = contrast::readableOn(color);
-            label->fontSize = 26;
-        }
-    return b;
+    return content::colouredButton(parent, name, text, place, color, 26);
 }
 
 /// A round wheel with three spokes, drawn once into a texture ("Inputs/SteeringWheel").

@@ -1,5 +1,7 @@
 #include "content/SceneKit.h"
 
+#include "engine/ui/Contrast.h"
+
 #include <algorithm>
 
 #include "content/GameScenes.h"
@@ -36,6 +38,21 @@ SceneObject& addSun(Scene& scene, Vector3 eulerDeg, Color color, float intensity
     light.intensity = intensity;
     light.shadows = true; // every scene's sun grounds its cars, characters, trees and walls
     return o;
+}
+
+Button& colouredButton(SceneObject& parent, const std::string& name, const std::string& text,
+                       const ui::Place& place, Color color, int fontSize, bool bold) {
+    Button& b = ui::button(parent, name, text, place);
+    if (auto* img = b.sceneObject().getComponent<Image>())
+        img->color = color;
+    if (Transform* t = b.transform().find("Text"))
+        if (auto* label = t->sceneObject().getComponent<Text>()) {
+            label->color = contrast::readableOn(color);
+            label->fontSize = fontSize;
+            if (bold)
+                label->fontStyle = FontStyle::Bold;
+        }
+    return b;
 }
 
 SceneObject& addCanvas(Scene& scene, const std::string& name, int sortingOrder) {

@@ -1,4 +1,5 @@
 #include "content/ads/GarageAds.h"
+#include "content/SceneKit.h"
 
 #include "content/ads/ShownWhileHidden.h"
 #include "engine/core/Runtime.h"
@@ -41,16 +42,10 @@ SceneObject* findUnder(SceneObject& root, std::string_view name) {
     return nullptr;
 }
 
-Button& colouredButton(SceneObject& parent, const std::string& name, const std::string& text,
-                       const ui::Place& place, Color color) {
-    Button& b = ui::button(parent, name, text, place);
-    b.sceneObject().getComponent<Image>()->color = color;
-    if (Transform* t = b.transform().find("Text")) {
-        auto* label = t->sceneObject().getComponent<Text>();
-        label->color = contrast::readableOn(color);
-        label->fontStyle = FontStyle::Bold;
-    }
-    return b;
+/// The garage's ad buttons: bold labels a little smaller than the menu's.
+Button& adButton(SceneObject& parent, const std::string& name, const std::string& text,
+                 const ui::Place& place, Color color) {
+    return content::colouredButton(parent, name, text, place, color, 24, true);
 }
 
 /// A grey tile with a darker frame: what an icon image shows before its icon arrives.
@@ -132,8 +127,8 @@ game::OyunGosterme& addGamesPanel(Runtime& rt, SceneObject& canvas,
     shows.settings = settings;
 
     Ref<game::OyunGosterme> ref(shows);
-    colouredButton(box, "CloseGamesPanel", "X",
-                   {.anchor = {1, 1}, .position = {-40, -40}, .size = {60, 60}}, kTile)
+    adButton(box, "CloseGamesPanel", "X",
+             {.anchor = {1, 1}, .position = {-40, -40}, .size = {60, 60}}, kTile)
         .addListener([ref](Button&) {
             if (auto* s = ref.get())
                 s->GamesPanel(false);
@@ -184,8 +179,8 @@ void buildGarageAds(Scene& s, SceneObject& canvas) {
 
     // The rewarded video for paint (the reward panel's offer calls it too).
     Button& reward =
-        colouredButton(canvas, "RewardButton", "+1 PAINT",
-                       {.anchor = {1, 1}, .position = {-85, -50}, .size = {150, 64}}, kAccent);
+        adButton(canvas, "RewardButton", "+1 PAINT",
+                 {.anchor = {1, 1}, .position = {-85, -50}, .size = {150, 64}}, kAccent);
     auto watch = [adsRef](Button&) {
         if (auto* a = adsRef.get())
             a->ShowRewardedVideo();
@@ -198,9 +193,9 @@ void buildGarageAds(Scene& s, SceneObject& canvas) {
         canvas, "Promotion", {.anchor = {0, 1}, .position = {110, -170}, .size = {180, 300}});
     auto& games = addGamesPanel(rt, canvas, settings);
     Ref<game::OyunGosterme> gamesRef(games);
-    colouredButton(corner, "MoreGames", "MORE GAMES",
-                   {.anchor = {0.5f, 1}, .position = {0, -32}, .size = {180, 64}},
-                   Color::rgba8(40, 96, 176))
+    adButton(corner, "MoreGames", "MORE GAMES",
+             {.anchor = {0.5f, 1}, .position = {0, -32}, .size = {180, 64}},
+             Color::rgba8(40, 96, 176))
         .addListener([gamesRef](Button&) {
             if (auto* g = gamesRef.get())
                 g->GamesPanel(true);
@@ -208,9 +203,8 @@ void buildGarageAds(Scene& s, SceneObject& canvas) {
     Image& icon = ui::image(corner, "ReklamImage", {.position = {0, -10}, .size = {130, 130}});
     icon.sprite = emptyTile();
     icon.raycastTarget = false;
-    Button& play =
-        colouredButton(corner, "ReklamButton", "NEW GAME!",
-                       {.anchor = {0.5f, 0}, .position = {0, 45}, .size = {170, 56}}, kAccent);
+    Button& play = adButton(corner, "ReklamButton", "NEW GAME!",
+                            {.anchor = {0.5f, 0}, .position = {0, 45}, .size = {170, 56}}, kAccent);
     auto& promo = manager.addComponent<game::SonOyunReklamiGosterme>();
     promo.ReklamImage_Obj = &icon.sceneObject();
     promo.ReklamButton_Obj = &play.sceneObject();

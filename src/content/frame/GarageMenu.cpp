@@ -1,4 +1,5 @@
 #include "content/frame/GarageMenu.h"
+#include "content/SceneKit.h"
 
 #include "content/ModeButtons.h"
 #include "engine/ui/UiFactory.h"
@@ -18,15 +19,7 @@ const Color kAccent = Color::rgba8(255, 196, 40, 235);
 
 Button& menuButton(SceneObject& parent, const std::string& name, const std::string& text,
                    const ui::Place& place, Color color = kDark) {
-    Button& b = ui::button(parent, name, text, place);
-    if (auto* img = b.sceneObject().getComponent<Image>())
-        img->color = color;
-    if (Transform* t = b.transform().find("Text"))
-        if (auto* label = t->sceneObject().getComponent<Text>()) {
-            label->color = color.r > 0.9f ? Color::rgba8(24, 24, 30) : Color::white();
-            label->fontSize = 28;
-        }
-    return b;
+    return content::colouredButton(parent, name, text, place, color, 28);
 }
 
 SceneObject& backdrop(SceneObject& canvas, const std::string& name, Vector2 size) {

@@ -1,4 +1,5 @@
 #include "content/paint/PaintWorkshop.h"
+#include "content/SceneKit.h"
 
 #include "content/cars/CarModel.h"
 #include "content/frame/GarageMenu.h"
@@ -133,15 +134,7 @@ SceneObject& buildOrbitCamera(Scene& s, Color background) {
 
 Button& paintButton(SceneObject& parent, const std::string& name, const std::string& text,
                     const ui::Place& place, Color color = kDark) {
-    Button& b = ui::button(parent, name, text, place);
-    if (auto* img = b.sceneObject().getComponent<Image>())
-        img->color = color;
-    if (Transform* t = b.transform().find("Text"))
-        if (auto* label = t->sceneObject().getComponent<Text>()) {
-            label->color = color.r > 0.9f ? Color::rgba8(24, 24, 30) : Color::white();
-            label->fontSize = 22;
-        }
-    return b;
+    return content::colouredButton(parent, name, text, place, color, 22);
 }
 
 Text& caption(SceneObject& parent, const std::string& name, const std::string& text, float y) {
