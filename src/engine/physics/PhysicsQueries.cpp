@@ -107,6 +107,18 @@ void fillMeshHit(const ColliderRecord& r, Vector3 origin, Vector3 dir, int tri, 
     }
 }
 
+/// Whether a sweep or overlap test of the collider `self` considers what `proxy` holds:
+/// a queryable object other than itself, on a layer that meets its own.
+bool meetsCollider(const PhysicsWorld::Impl& world, const ColliderRecord& self,
+                   const btBroadphaseProxy* proxy) {
+    if (!(proxy->m_collisionFilterGroup & kQueryGroups))
+        return false;
+    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (o == &self.object)
+        return false;
+    return world.layersMeet(self.object.getUserIndex(), o->getUserIndex());
+}
+
 struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
     const PhysicsWorld::Impl* world = nullptr;
     const ColliderRecord* self = nullptr;
@@ -116,12 +128,7 @@ struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
         : ClosestConvexResultCallback(from, to) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        if (!(proxy->m_collisionFilterGroup & kQueryGroups))
-            return false;
-        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (o == &self->object)
-            return false;
-        return world->layersMeet(self->object.getUserIndex(), o->getUserIndex());
+        return meetsCollider(*world, *self, proxy);
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
         btVector3 n = normalInWorld ? r.m_hitNormalLocal
@@ -141,12 +148,7 @@ struct PenetrationCallback : btCollisionWorld::ContactResultCallback {
     btVector3 push{0, 0, 0};
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        if (!(proxy->m_collisionFilterGroup & kQueryGroups))
-            return false;
-        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (o == &self->object)
-            return false;
-        return world->layersMeet(self->object.getUserIndex(), o->getUserIndex());
+        return meetsCollider(*world, *self, proxy);
     }
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                              const btCollisionObjectWrapper*, int, int) override {

@@ -479,22 +479,28 @@ bool Renderer::chunkInView(const Mesh::GpuChunk& chunk, const glm::mat4& model,
     return true;
 }
 
+template <typename Item> bool Renderer::drawsBefore(const Item& a, const Item& b) const {
+    // Lower queues first, front to back within a queue, ties in the order they were found;
+    // with sorting off, just the order they were found.
+    if (!options_.sort)
+        return a.sequence < b.sequence;
+    if (a.queue != b.queue)
+        return a.queue < b.queue;
+    if (a.distance != b.distance)
+        return a.distance < b.distance;
+    return a.sequence < b.sequence;
+}
+
 void Renderer::drawOpaque() {
     // Group the small meshes of one queue and material so each group is one draw; then draw
     // the groups and the other meshes front to back within each queue, so near surfaces fill
     // the depth buffer first and hidden pixels behind them are never shaded.
     std::sort(opaque_.begin(), opaque_.end(), [this](const OpaqueItem& a, const OpaqueItem& b) {
-        if (!options_.sort)
-            return a.sequence < b.sequence;
-        if (a.queue != b.queue)
-            return a.queue < b.queue;
-        if (a.small != b.small)
+        if (options_.sort && a.queue == b.queue && a.small != b.small)
             return a.small;
-        if (a.small && a.material != b.material)
+        if (options_.sort && a.queue == b.queue && a.small && a.material != b.material)
             return a.material < b.material;
-        if (a.distance != b.distance)
-            return a.distance < b.distance;
-        return a.sequence < b.sequence;
+        return drawsBefore(a, b);
     });
     draws_.clear();
     for (std::size_t i = 0; i < opaque_.size();) {
@@ -513,15 +519,8 @@ void Renderer::drawOpaque() {
                           static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j - i)});
         i = j;
     }
-    std::sort(draws_.begin(), draws_.end(), [this](const OpaqueDraw& a, const OpaqueDraw& b) {
-        if (!options_.sort)
-            return a.sequence < b.sequence;
-        if (a.queue != b.queue)
-            return a.queue < b.queue;
-        if (a.distance != b.distance)
-            return a.distance < b.distance;
-        return a.sequence < b.sequence;
-    });
+    std::sort(draws_.begin(), draws_.end(),
+              [this](const OpaqueDraw& a, const OpaqueDraw& b) { return drawsBefore(a, b); });
     for (const OpaqueDraw& d : draws_) {
         if (d.count == 1)
             drawMeshItem(opaque_[d.first]);

@@ -153,6 +153,7 @@ private:
     void collectOpaque(int cullingMask, const Frustum& frustum);
     bool chunkInView(const Mesh::GpuChunk& chunk, const glm::mat4& model, const Frustum& frustum,
                      float& distance) const;
+    template <typename Item> bool drawsBefore(const Item& a, const Item& b) const;
     void drawOpaque();
     void drawSky(const glm::mat4& viewProj);
     void drawTransparent(const Camera& camera, const Frustum& frustum);
