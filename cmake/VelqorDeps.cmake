@@ -1,4 +1,9 @@
-# Third-party libraries, all from Debian packages (scripts/setup-deps.sh installs them).
+# Third-party libraries, all from Debian packages (scripts/setup-deps.sh installs them). The
+# browser build has its own list (VelqorWebDeps.cmake).
+if(EMSCRIPTEN)
+  include(VelqorWebDeps)
+  return()
+endif()
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 find_package(SDL2 REQUIRED)

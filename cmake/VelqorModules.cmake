@@ -1,6 +1,8 @@
 # velqor_module(NAME [DEPS targets...] [LIBS targets...])
 #   Builds every .cpp under the calling folder into a static library NAME.
-#   Headers are included from src/ ("engine/core/Runtime.h").
+#   Headers are included from src/ ("engine/core/Runtime.h"). Where a platform needs its own
+#   code, it lives in the module's desktop/ or web/ folder (the browser build takes web/,
+#   every other build desktop/).
 #   DEPS are linked PUBLIC: our own modules (and a library our public headers include).
 #   LIBS are linked PRIVATE: third-party libraries used inside the module, whose headers stay
 #   out of reach of everything built on it. Headers only the module's own files include go
@@ -8,6 +10,7 @@
 function(velqor_module name)
   cmake_parse_arguments(ARG "" "" "DEPS;LIBS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  velqor_platform_sources(sources)
   if(NOT sources) # headers only (or not written yet)
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
@@ -18,6 +21,17 @@ function(velqor_module name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_LIBS})
   velqor_warnings(${name})
+endfunction()
+
+# Keeps the sources of this build's platform: drops web/ folders on the desktop and desktop/
+# folders in the browser.
+function(velqor_platform_sources list_var)
+  if(EMSCRIPTEN)
+    list(FILTER ${list_var} EXCLUDE REGEX "/desktop/")
+  else()
+    list(FILTER ${list_var} EXCLUDE REGEX "/web/")
+  endif()
+  set(${list_var} ${${list_var}} PARENT_SCOPE)
 endfunction()
 
 # velqor_test(NAME LIBS targets...)
@@ -68,6 +82,7 @@ function(velqor_game_subsystem name)
   cmake_parse_arguments(ARG "" "" "USES;DEPS;LIBS" ${ARGN})
   set(folder ${CMAKE_CURRENT_SOURCE_DIR}/${name})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${folder}/*.cpp)
+  velqor_platform_sources(sources)
   set(uses)
   foreach(other IN LISTS ARG_USES)
     list(APPEND uses game_${other})

@@ -1,26 +1,83 @@
 #include "engine/core/Words.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 namespace engine {
 
+namespace {
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+/// Whether the text is a plain decimal number: [-]digits[.digits][e[+|-]digits], with at
+/// least one digit before the exponent. Hex forms, "inf", "nan" and spaces are not.
+bool isDecimalNumber(std::string_view s) {
+    std::size_t i = 0;
+    if (i < s.size() && s[i] == '-')
+        ++i;
+    std::size_t digits = 0;
+    while (i < s.size() && isDigit(s[i]))
+        ++i, ++digits;
+    if (i < s.size() && s[i] == '.')
+        for (++i; i < s.size() && isDigit(s[i]); ++i)
+            ++digits;
+    if (digits == 0)
+        return false;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+            ++i;
+        std::size_t exponent = 0;
+        while (i < s.size() && isDigit(s[i]))
+            ++i, ++exponent;
+        if (exponent == 0)
+            return false;
+    }
+    return i == s.size();
+}
+
+/// Drops one leading '+'; false when a second sign follows it ("+-1", "++1").
+bool dropPlusSign(std::string_view& s) {
+    if (s.empty() || s.front() != '+')
+        return true;
+    s.remove_prefix(1);
+    return s.empty() || (s.front() != '+' && s.front() != '-');
+}
+
+} // namespace
+
+// strtof on a checked decimal text, not std::from_chars: the web build's C++ library has no
+// floating-point from_chars, and both builds read numbers the same way. The game never sets
+// a locale, so the decimal point is always '.'.
 bool parseFloatWord(std::string_view s, float& out) {
-    if (!s.empty() && s.front() == '+')
-        s.remove_prefix(1);
-    if (s.empty() || s.front() == '+' || s.front() == ' ')
+    if (!dropPlusSign(s) || !isDecimalNumber(s))
         return false;
-    float v = 0;
-    auto r = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (r.ec != std::errc() || r.ptr != s.data() + s.size() || !std::isfinite(v))
-        return false;
+    char small[64];
+    std::string large;
+    const char* text = small;
+    if (s.size() < sizeof small) {
+        s.copy(small, s.size());
+        small[s.size()] = '\0';
+    } else {
+        large.assign(s);
+        text = large.c_str();
+    }
+    errno = 0;
+    const float v = std::strtof(text, nullptr);
+    if (errno == ERANGE || !std::isfinite(v))
+        return false; // too large, or so small that it would read as 0
     out = v;
     return true;
 }
 
 bool parseIntWord(std::string_view s, std::int32_t& out) {
-    if (!s.empty() && s.front() == '+')
-        s.remove_prefix(1);
+    if (!dropPlusSign(s))
+        return false;
     std::int32_t v = 0;
     auto r = std::from_chars(s.data(), s.data() + s.size(), v);
     if (s.empty() || r.ec != std::errc() || r.ptr != s.data() + s.size())

@@ -14,5 +14,11 @@ void clear();
 bool isSet();
 /// The folder, or an empty path when none was set.
 const std::filesystem::path& path();
+/// Makes what was just written into the folder outlast this session. On the desktop every
+/// write is already synced to the disk, so there is nothing more to do; in the browser the
+/// folder lives in memory and this copies it to the page's persistent storage (IndexedDB),
+/// one copy at a time, another one after it when more was written meanwhile. A copy that
+/// fails is logged as an error.
+void persist();
 
 } // namespace engine::DataFolder

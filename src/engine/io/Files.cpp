@@ -41,8 +41,9 @@ int fsyncRetry(int fd) {
     return r;
 }
 
-/// Makes a rename or unlink inside `folder` durable.
+/// Makes a rename or unlink inside `folder` durable (in the browser: copied to its storage).
 bool syncFolder(const std::filesystem::path& folder) {
+    DataFolder::persist();
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return false;

@@ -1,9 +1,12 @@
 // PNG encoding. A photo-sized image is filtered and deflated in horizontal strips on a few
-// short-lived worker threads (joined before returning), the strips joined into one zlib
+// short-lived worker threads (joined before returning; one strip on one thread where the
+// platform has no worker threads), the strips joined into one zlib
 // stream as parallel gzip tools do: every strip but the last ends on a sync flush, each
 // strip is primed with the 32 KiB before it, and the checksums are combined. One thread
 // compresses only ~35 MB/s at zlib level 1 on our test machines, too slow for taking a photo.
 #include "engine/io/Png.h"
+
+#include "engine/core/WorkerThreads.h"
 
 #include <algorithm>
 #include <array>
@@ -29,12 +32,19 @@ struct Strip {
     bool ok = false;
 };
 
-/// Runs job(0..n-1): job 0 on this thread, the others on their own threads.
+/// Runs job(0..n-1): job 0 on this thread, the others on their own threads, every thread
+/// joined before it returns (also when a job throws).
 void runParallel(std::size_t n, const std::function<void(std::size_t)>& job) {
-    std::vector<std::jthread> workers;
-    workers.reserve(n > 0 ? n - 1 : 0);
+    struct Joined {
+        std::vector<std::thread> threads;
+        ~Joined() {
+            for (std::thread& t : threads)
+                t.join();
+        }
+    } workers;
+    workers.threads.reserve(n > 0 ? n - 1 : 0);
     for (std::size_t i = 1; i < n; ++i)
-        workers.emplace_back(job, i);
+        workers.threads.emplace_back(job, i);
     if (n > 0)
         job(0);
 }
@@ -107,7 +117,7 @@ std::optional<std::vector<std::uint8_t>> encode(const PngImage& image, int compr
     const std::size_t rowBytes = stride + 1;
     const int height = image.height;
 
-    const std::size_t hardware = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t hardware = workerThreadLimit();
     const std::size_t stripCount =
         std::clamp<std::size_t>(image.pixels.size() / kBytesPerStrip, 1,
                                 std::min<std::size_t>({hardware, kMaxStrips, std::size_t(height)}));

@@ -1,6 +1,7 @@
 #include "engine/io/PrefsStore.h"
 
 #include "engine/core/Log.h"
+#include "engine/io/DataFolder.h"
 
 #include <algorithm>
 #include <charconv>
@@ -265,6 +266,7 @@ std::size_t PrefsStore::restore(const std::vector<PrefEntry>& entries) {
     for (const auto& e : entries)
         written += set(e.key, e.value);
     run(db_, "COMMIT", nullptr);
+    DataFolder::persist();
     return written;
 }
 
@@ -390,6 +392,8 @@ bool PrefsStore::set(std::string_view key, PrefValue value) {
         it->second = std::move(value);
     else
         cache_.emplace(std::string(key), std::move(value));
+    if (sqlite3_get_autocommit(db_))
+        DataFolder::persist(); // committed (inside restore, the COMMIT persists)
     return true;
 }
 
@@ -406,6 +410,7 @@ bool PrefsStore::remove(std::string_view key) {
         return false;
     }
     cache_.erase(cache_.find(key));
+    DataFolder::persist();
     return true;
 }
 

@@ -1,5 +1,6 @@
-// The web transfer service: runs every WebRequest on one libcurl multi handle and advances
-// them once per frame (beginFrame), without blocking. Downloads are untrusted input, so only
+// The web transfer service: runs every WebRequest on the platform's transport (libcurl's multi
+// interface on the desktop, the browser's fetch on the web) and advances them once per frame
+// (beginFrame), without blocking. Downloads are untrusted input, so only
 // http and https are allowed (redirects too), with a connect timeout, a low-speed abort and a
 // size cap taken from WebSettings.
 #pragma once
@@ -15,6 +16,10 @@
 namespace engine {
 
 class Runtime;
+namespace detail {
+class WebTransport;
+struct TransferOutcome;
+} // namespace detail
 
 struct WebSettings {
     long connectTimeoutMs = 10000;
@@ -48,21 +53,23 @@ public:
 
     WebRequestPtr get(std::string url, WebLimits limits = {});
     /// Transfers still running.
-    std::size_t activeCount() const { return transfers_.size(); }
+    std::size_t activeCount() const { return pending_.size(); }
 
     void beginFrame() override { poll(); }
     /// Advances every transfer without waiting; finished ones get their results.
     void poll();
 
-    struct Transfer; // one running transfer (private to the implementation)
-
 private:
-    void finishTransfer(Transfer& t, int curlCode);
-    void removeTransfer(std::size_t index);
+    struct Pending {
+        std::uint64_t id = 0;
+        WebRequestPtr request;
+    };
+    void finish(std::uint64_t id, detail::TransferOutcome&& outcome);
 
     WebSettings settings_;
-    void* multi_ = nullptr;
-    std::vector<std::unique_ptr<Transfer>> transfers_;
+    std::unique_ptr<detail::WebTransport> transport_;
+    std::vector<Pending> pending_;
+    std::uint64_t nextId_ = 1;
 };
 
 } // namespace engine

@@ -1,7 +1,8 @@
 // Graphics devices: where the GL ES 3.0 context comes from. One file per backend, so a new
-// platform is one new file: DeviceWindow.cpp (SDL2 window) and DeviceHeadless.cpp (EGL on
-// Mesa, surfaceless with a pbuffer fallback). Both draw into the renderer's screen framebuffer
-// object; the window device copies it to the window when presenting.
+// platform is one new file: DeviceWindow.cpp (SDL2 window, also the browser's canvas) and
+// desktop/DeviceHeadless.cpp (EGL on Mesa, surfaceless with a pbuffer fallback; the browser
+// has none). Both draw into the renderer's screen framebuffer object; the window device
+// copies it to the window when presenting.
 #pragma once
 
 #include <memory>

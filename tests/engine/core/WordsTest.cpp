@@ -1,0 +1,59 @@
+// Whole-word numbers as scripts, field setters and `velqor prefs` read them: the same words
+// are numbers on every build, and nothing but a plain finite decimal is.
+#include "engine/core/Words.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+TEST(WordsTest, FloatWordsThatAreNumbers) {
+    const struct {
+        const char* word;
+        float value;
+    } cases[] = {{"1.5", 1.5f},     {"-2", -2.0f},    {"+3", 3.0f}, {"1e3", 1000.0f},
+                 {"2.5E-1", 0.25f}, {".5", 0.5f},     {"5.", 5.0f}, {"-0.125", -0.125f},
+                 {"0", 0.0f},       {"1e+2", 100.0f}, {"007", 7.0f}};
+    for (const auto& c : cases) {
+        float v = -99;
+        EXPECT_TRUE(engine::parseFloatWord(c.word, v)) << c.word;
+        EXPECT_FLOAT_EQ(v, c.value) << c.word;
+    }
+    // A long word of digits is still one number.
+    float v = 0;
+    EXPECT_TRUE(engine::parseFloatWord("1." + std::string(80, '0') + "1", v));
+    EXPECT_FLOAT_EQ(v, 1.0f);
+}
+
+TEST(WordsTest, FloatWordsThatAreNot) {
+    for (const char* word : {"",    "+",    "-",    ".",        "e3",    "1e",    "1e+", "12abc",
+                             "inf", "-inf", "nan",  "infinity", "0x1p3", "0x10",  " 1",  "1 ",
+                             "++1", "+-1",  "1..2", "1e99",     "-1e99", "1e-60", "1,5"}) {
+        float v = 42;
+        EXPECT_FALSE(engine::parseFloatWord(word, v)) << "'" << word << "'";
+        EXPECT_EQ(v, 42) << "a refused word leaves the value: '" << word << "'";
+    }
+}
+
+TEST(WordsTest, IntWordsTakeOneSign) {
+    std::int32_t v = 0;
+    EXPECT_TRUE(engine::parseIntWord("+7", v));
+    EXPECT_EQ(v, 7);
+    EXPECT_TRUE(engine::parseIntWord("-7", v));
+    EXPECT_EQ(v, -7);
+    for (const char* word : {"+-7", "++7", "+", "7.0", "7e1", "2147483648", " 7"})
+        EXPECT_FALSE(engine::parseIntWord(word, v)) << word;
+}
+
+TEST(WordsTest, FloatListsReadEveryWordOrNone) {
+    std::vector<float> out;
+    ASSERT_TRUE(engine::parseFloatList("(1, 2.5, -3)", out));
+    EXPECT_EQ(out, (std::vector<float>{1, 2.5f, -3}));
+    ASSERT_TRUE(engine::parseFloatList("[0.5 1e1]", out));
+    EXPECT_EQ(out, (std::vector<float>{0.5f, 10}));
+    EXPECT_FALSE(engine::parseFloatList("1, nan, 2", out));
+    EXPECT_EQ(out, (std::vector<float>{0.5f, 10})) << "a refused list leaves the old one";
+}
+
+} // namespace
