@@ -18,6 +18,7 @@
 #include "engine/platform/App.h"
 #include "engine/platform/Browser.h"
 #include "engine/platform/Desktop.h"
+#include "engine/platform/FrameLoop.h"
 #include "engine/platform/LocalClock.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
@@ -39,12 +40,6 @@ std::filesystem::path defaultDataDir() {
     return pref.empty() ? std::filesystem::current_path() / "out" : pref;
 }
 
-bool displayAvailable() {
-    const char* x = std::getenv("DISPLAY");
-    const char* w = std::getenv("WAYLAND_DISPLAY");
-    return (x && *x) || (w && *w);
-}
-
 } // namespace
 
 bool openStore(const AppOptions& options) {
@@ -61,14 +56,20 @@ bool openStore(const AppOptions& options) {
 GameApp::GameApp(AppOptions options) : options_(std::move(options)) {}
 
 GameApp::~GameApp() {
+    script_.reset();
     events_.reset();
     runtime_.reset(); // scenes and services go before the store closes
     engine::StoredPrefs::close();
 }
 
 bool GameApp::setUp() {
+    // The browser's page always has its canvas, scripted runs included (they draw a picture
+    // each animation frame); on the desktop a script plays headless.
+    const bool scripted = !options_.script.empty();
     windowed_ =
-        !options_.headless && options_.script.empty() && !options_.noRender && displayAvailable();
+        !options_.noRender && (engine::frameLoopOutlivesCaller() ||
+                               (!options_.headless && !scripted && engine::displayAvailable()));
+    drawEachFrame_ = windowed_ && !scripted;
     engine::Screen::setSize(options_.width, options_.height);
     if (!openStore(options_))
         return false;
@@ -105,6 +106,7 @@ void GameApp::openScreen() {
     if (windowed_ && renderer_->mode() != engine::RenderMode::Windowed) {
         engine::log::warning("No window could be opened; running headless");
         windowed_ = false;
+        drawEachFrame_ = false;
         def.mode = engine::RenderMode::Headless;
         renderer_->open(def);
     }
@@ -113,13 +115,15 @@ void GameApp::openScreen() {
 void GameApp::installServices() {
     engine::Font::setAssetsDir(assetsDir());
     engine::Input& input = runtime_->service<engine::Input>();
-    if (windowed_)
+    // Played by a person: their input, the speakers and real links. A script plays with its
+    // own input, silent, and links are only logged.
+    if (drawEachFrame_)
         events_ = std::make_unique<engine::EventPump>(input);
     runtime_->service<engine::UiService>(); // draws the canvases over the cameras
-    if (windowed_)
+    if (drawEachFrame_)
         runtime_->service<engine::AudioMixer>().openSdlDevice();
-    engine::Browser::setHeadless(!windowed_);
-    if (!windowed_) { // fixed-step frames outrun the wall clock: let downloads keep pace
+    engine::Browser::setHeadless(!drawEachFrame_);
+    if (!drawEachFrame_) { // fixed-step frames outrun the wall clock: let downloads keep pace
         auto& web = runtime_->service<engine::WebService>();
         engine::WebSettings net = web.settings();
         net.frameWaitMs = 4;
@@ -135,29 +139,66 @@ void GameApp::installServices() {
 
 int GameApp::run() {
     if (!setUp())
-        return 1;
-    int code = windowed_ ? runWindowed() : runHeadless();
+        return finish(1);
+    play([this](int code) { exitCode_ = finish(code); });
+    return exitCode_;
+}
+
+int GameApp::finish(int code) {
     if (code == 0 && !options_.screenshot.empty()) {
         std::string err = screenshot(options_.screenshot);
         if (!err.empty()) {
             std::cerr << err << "\n";
-            return 1;
+            code = 1;
         }
     }
+    engine::announceExit(code);
     return code;
+}
+
+void GameApp::play(std::function<void(int)> ended) {
+    fixedSeconds_ = 1.0f / static_cast<float>(options_.fps);
+    std::function<bool()> frame;
+    if (!options_.script.empty()) {
+        script_ = std::make_unique<ScriptDriver>(*runtime_, fixedSeconds_, std::cout);
+        script_->setFrameStepper([this] { stepFrame(fixedSeconds_); });
+        script_->setRunLimit(options_.frames, options_.seconds);
+        addGameCommands(*script_, *runtime_,
+                        {[this](const std::string& p) { return screenshot(p); }});
+        if (!script_->startFile(options_.script)) {
+            ended(1);
+            return;
+        }
+        frame = [this] { return scriptedFrame(); };
+    } else if (drawEachFrame_) {
+        lastFrameAt_ = engine::steadySeconds();
+        frame = [this] { return windowedFrame(); };
+    } else {
+        if (options_.frames < 0 && options_.seconds < 0)
+            options_.seconds = 10; // a bounded run when nothing else was asked for
+        frame = [this] { return fixedFrame(); };
+    }
+    engine::runFrameLoop(std::move(frame), [this, ended = std::move(ended)] {
+        ended(script_ ? script_->exitCode() : 0);
+    });
 }
 
 void GameApp::stepFrame(float seconds) {
     runtime_->step(seconds);
-    if (windowed_) {
+    if (drawEachFrame_) {
         renderer_->renderFrame();
         return;
     }
-    // Headless: the screen is drawn only for screenshots, but render textures stay fresh.
+    // Otherwise the screen is drawn only for screenshots, but render textures stay fresh.
     if (renderer_->hasGpu())
         for (engine::Camera* cam : engine::Camera::allCameras())
             if (cam->targetTexture)
                 renderer_->renderCamera(*cam);
+}
+
+void GameApp::present() {
+    if (windowed_)
+        renderer_->renderFrame();
 }
 
 std::string GameApp::screenshot(const std::string& path) {
@@ -179,34 +220,40 @@ bool GameApp::shouldStop() const {
     return false;
 }
 
-int GameApp::runHeadless() {
-    float dt = 1.0f / static_cast<float>(options_.fps);
-    if (!options_.script.empty()) {
-        ScriptDriver driver(*runtime_, dt, std::cout);
-        driver.setFrameStepper([this, dt] { stepFrame(dt); });
-        driver.setRunLimit(options_.frames, options_.seconds);
-        addGameCommands(driver, *runtime_,
-                        {[this](const std::string& p) { return screenshot(p); }});
-        return driver.runFile(options_.script);
-    }
-    if (options_.frames < 0 && options_.seconds < 0)
-        options_.seconds = 10; // a bounded run when nothing else was asked for
-    while (!shouldStop())
-        stepFrame(dt);
-    return 0;
+bool GameApp::scriptedFrame() {
+    if (!engine::frameLoopOutlivesCaller())
+        return script_->advance(); // the desktop's loop calls again at once
+    // In the page: as many of the script's frames as fit in a slice of this animation frame,
+    // then the picture. While a download is in flight only one: the page's fetches answer
+    // between animation frames, so game time waits for them as it does on the desktop.
+    constexpr double kSliceSeconds = 0.012;
+    const double start = engine::steadySeconds();
+    bool more = true;
+    do {
+        more = script_->advance();
+    } while (more && runtime_->service<engine::WebService>().activeCount() == 0 &&
+             engine::steadySeconds() - start < kSliceSeconds);
+    present();
+    return more;
 }
 
-int GameApp::runWindowed() {
-    double last = engine::steadySeconds();
-    while (!shouldStop()) {
-        events_->pump();
-        double now = engine::steadySeconds();
-        // Real frame time, capped so a stall (a dragged window) does not jump the game.
-        float dt = std::min(0.1f, static_cast<float>(now - last));
-        last = now;
-        stepFrame(dt);
-    }
-    return 0;
+bool GameApp::fixedFrame() {
+    if (shouldStop())
+        return false;
+    stepFrame(fixedSeconds_);
+    return true;
+}
+
+bool GameApp::windowedFrame() {
+    if (shouldStop())
+        return false;
+    events_->pump();
+    double now = engine::steadySeconds();
+    // Real frame time, capped so a stall (a dragged window) does not jump the game.
+    float dt = std::min(0.1f, static_cast<float>(now - lastFrameAt_));
+    lastFrameAt_ = now;
+    stepFrame(dt);
+    return true;
 }
 
 } // namespace app

@@ -311,10 +311,16 @@ bool ScriptDriver::limitReached() const {
 }
 
 void ScriptDriver::stepFrames(int n) {
-    for (int i = 0; i < n && !limitReached(); ++i) {
-        stepFrame_();
-        ++steppedFrames_;
-    }
+    if (n <= 0)
+        return;
+    if (!pending_.empty() && !pending_.back().action)
+        pending_.back().frames += n;
+    else
+        pending_.push_back({n, {}});
+}
+
+void ScriptDriver::then(std::function<std::string()> action) {
+    pending_.push_back({0, std::move(action)});
 }
 
 namespace {
@@ -405,23 +411,50 @@ std::string ScriptDriver::lookupField(const std::string& objRef, const std::stri
 }
 
 int ScriptDriver::runFile(const std::string& path) {
+    if (!startFile(path))
+        return 1;
+    while (advance()) {
+    }
+    return exitCode();
+}
+
+bool ScriptDriver::startFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         out_ << "cannot open script " << path << "\n";
         out_ << "0 passed, 1 failed\n";
-        return 1;
+        ++failed_;
+        finished_ = true;
+        return false;
     }
     std::stringstream ss;
     ss << in.rdbuf();
-    return runText(ss.str());
+    start(ss.str());
+    return true;
 }
 
 int ScriptDriver::runText(const std::string& text) {
+    start(text);
+    while (advance()) {
+    }
+    return exitCode();
+}
+
+void ScriptDriver::start(const std::string& text) {
+    lines_.clear();
     std::istringstream in(text);
     std::string raw;
-    int number = 0;
-    while (std::getline(in, raw)) {
-        ++number;
+    while (std::getline(in, raw))
+        lines_.push_back(std::move(raw));
+    nextLine_ = 0;
+    lineOpen_ = false;
+    pending_.clear();
+    finished_ = false;
+}
+
+bool ScriptDriver::nextLine(ScriptLine& line) {
+    while (nextLine_ < lines_.size()) {
+        std::string raw = lines_[nextLine_++];
         if (!raw.empty() && raw.back() == '\r') // a file saved with Windows line ends
             raw.pop_back();
         std::string t = raw;
@@ -437,23 +470,69 @@ int ScriptDriver::runText(const std::string& text) {
         }
         if (hash != std::string::npos)
             t = t.substr(0, hash);
-        ScriptLine line{number, raw, splitScriptWords(t)};
-        if (line.words.empty())
+        line = ScriptLine{static_cast<int>(nextLine_), raw, splitScriptWords(t)};
+        if (!line.words.empty())
+            return true;
+    }
+    return false;
+}
+
+bool ScriptDriver::advance() {
+    while (!finished_) {
+        if (!pending_.empty()) {
+            Pending& next = pending_.front();
+            if (next.frames > 0) {
+                if (limitReached()) { // the rest of what the line asked for does not run
+                    pending_.clear();
+                    continue;
+                }
+                --next.frames;
+                if (next.frames == 0 && !next.action)
+                    pending_.pop_front();
+                stepFrame_();
+                ++steppedFrames_;
+                return true;
+            }
+            std::function<std::string()> action = std::move(next.action);
+            pending_.pop_front();
+            if (action)
+                if (std::string error = action(); !error.empty())
+                    fail(current_, error);
             continue;
-        runLine(line);
-        if (limitReached() && (frameLimit_ >= 0 || secondsLimit_ >= 0)) {
-            ++failed_;
-            out_ << "FAILED line " << line.number << ": " << line.text
-                 << "\n  the run reached its limit ("
-                 << (frameLimit_ >= 0 ? "--frames " + std::to_string(frameLimit_)
-                                      : "--seconds " + engine::json::number(secondsLimit_))
-                 << "); the rest of the script did not run\n";
+        }
+        if (lineOpen_) {
+            lineOpen_ = false;
+            if (stopAtLimit(current_)) {
+                finish();
+                break;
+            }
+        }
+        if (!nextLine(current_)) {
+            finish();
             break;
         }
+        lineOpen_ = true;
+        runLine(current_);
     }
+    return false;
+}
+
+bool ScriptDriver::stopAtLimit(const ScriptLine& line) {
+    if (!limitReached() || (frameLimit_ < 0 && secondsLimit_ < 0))
+        return false;
+    ++failed_;
+    out_ << "FAILED line " << line.number << ": " << line.text << "\n  the run reached its limit ("
+         << (frameLimit_ >= 0 ? "--frames " + std::to_string(frameLimit_)
+                              : "--seconds " + engine::json::number(secondsLimit_))
+         << "); the rest of the script did not run\n";
+    return true;
+}
+
+void ScriptDriver::finish() {
+    finished_ = true;
+    pending_.clear();
     out_ << passed_ << " passed, " << failed_ << " failed\n";
     out_.flush();
-    return failed_ == 0 ? 0 : 1;
 }
 
 void ScriptDriver::runLine(const ScriptLine& line) {
@@ -487,6 +566,10 @@ void ScriptDriver::runLine(const ScriptLine& line) {
             ++passed_;
         return;
     }
+    fail(line, error);
+}
+
+void ScriptDriver::fail(const ScriptLine& line, const std::string& error) {
     ++failed_;
     out_ << "FAILED line " << line.number << ": " << line.text << "\n  " << error << "\n";
     out_.flush();

@@ -23,6 +23,7 @@
 // Each part of the game adds its own commands in its own file under app/commands/.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -97,10 +98,27 @@ public:
     int runFile(const std::string& path);
     int runText(const std::string& text);
 
+    /// The same run a frame at a time, for a frame loop that must not block (the browser's):
+    /// start, then call advance() once per frame to be stepped until it returns false; the
+    /// "N passed, M failed" line is printed then, and exitCode() tells the result.
+    void start(const std::string& text);
+    /// start() with the file's text; false (and a failed run printed) when it cannot be read.
+    bool startFile(const std::string& path);
+    /// Runs the script's lines up to the next frame it steps, and steps that frame; false
+    /// once the script has ended (nothing was stepped then).
+    bool advance();
+    bool finished() const { return finished_; }
+    int exitCode() const { return failed_ == 0 ? 0 : 1; }
+
     int passed() const { return passed_; }
     int failed() const { return failed_; }
     float frameSeconds() const { return frameSeconds_; }
+    /// Commands step frames by asking for them: the frames run after the command returns,
+    /// before the next line (or before what the command queued after them with then()).
     void stepFrames(int n);
+    /// Runs `action` once the frames asked for so far have been stepped; an error text it
+    /// returns fails the line, like the command's own.
+    void then(std::function<std::string()> action);
 
     /// Which objects a command would rather have (see above).
     using Wanted = std::function<bool(const engine::SceneObject&)>;
@@ -140,13 +158,31 @@ private:
                             ScriptArgs& args, bool& wrongWord);
     std::string usage(const std::string& name) const;
     void runLine(const ScriptLine& line);
+    void fail(const ScriptLine& line, const std::string& error);
     bool limitReached() const;
+    /// Reads the next line that holds a command; false at the end of the script.
+    bool nextLine(ScriptLine& line);
+    /// After a line's frames and actions: the run's limit ends the script there.
+    bool stopAtLimit(const ScriptLine& line);
+    void finish();
+
+    /// What a line asked for after its command returned: frames, then actions, in order.
+    struct Pending {
+        int frames = 0;
+        std::function<std::string()> action;
+    };
 
     engine::Runtime& rt_;
     float frameSeconds_;
     std::ostream& out_;
     std::function<void()> stepFrame_;
     std::vector<Form> forms_;
+    std::vector<std::string> lines_;
+    std::size_t nextLine_ = 0;
+    ScriptLine current_;
+    bool lineOpen_ = false;
+    bool finished_ = true;
+    std::deque<Pending> pending_;
     int passed_ = 0;
     int failed_ = 0;
     long steppedFrames_ = 0;

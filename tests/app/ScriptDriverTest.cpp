@@ -203,3 +203,37 @@ TEST(ScriptWordsTest, QuotedTextIsOneWord) {
 }
 
 } // namespace
+
+// The browser's frame loop plays a script one frame per advance(): each call steps exactly
+// one frame, lines between frames run in the same call, a command's queued action runs
+// after its frames, and the summary comes when the script ends, as with runText.
+TEST_F(ScriptDriverTest, AdvancingStepsOneFrameAtATime) {
+    int releases = 0;
+    driver.addCommand("press", "", "two frames, then a release", [&](const app::ScriptArgs&) {
+        driver.stepFrames(1);
+        driver.then([&] {
+            ++releases;
+            return std::string(releases == 1 ? "" : "released twice");
+        });
+        driver.stepFrames(1);
+        return std::string();
+    });
+    driver.start("frames 2\n"
+                 "expect field Roadster Counter.count 2\n"
+                 "press\n"
+                 "expect field Roadster Counter.count 4\n"
+                 "# a comment, then the end\n");
+    int steps = 0;
+    while (driver.advance()) {
+        ++steps;
+        EXPECT_EQ(Counter::total, steps) << "one frame per advance";
+        EXPECT_EQ(releases, steps >= 4 ? 1 : 0) << "the release waits for the press's frames";
+        EXPECT_FALSE(driver.finished());
+    }
+    EXPECT_EQ(steps, 4);
+    EXPECT_TRUE(driver.finished());
+    EXPECT_FALSE(driver.advance()) << "an ended script steps nothing";
+    EXPECT_EQ(Counter::total, 4);
+    EXPECT_EQ(driver.exitCode(), 0);
+    EXPECT_NE(out.str().find("2 passed, 0 failed"), std::string::npos) << out.str();
+}

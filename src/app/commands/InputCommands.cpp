@@ -15,7 +15,10 @@ void addInputCommands(ScriptDriver& d) {
     auto tapAt = [&d, input](Vector2 p) {
         input().feedTouch(0, TouchPhase::Began, p);
         d.stepFrames(1);
-        input().feedTouch(0, TouchPhase::Ended, p);
+        d.then([input, p] {
+            input().feedTouch(0, TouchPhase::Ended, p);
+            return std::string();
+        });
         d.stepFrames(1);
     };
     d.addCommand("tap", "X:float Y:float", "taps the screen point (pixels, origin bottom left)",

@@ -1,0 +1,52 @@
+// The browser's frame loop: one call of `frame` per animation frame (requestAnimationFrame,
+// so a hidden tab pauses the game), and the page's script is told when the loop has ended.
+#include "engine/platform/FrameLoop.h"
+
+#include <emscripten.h>
+
+#include <utility>
+
+namespace engine {
+
+namespace {
+
+struct Loop {
+    std::function<bool()> frame;
+    std::function<void()> ended;
+};
+
+void onAnimationFrame(void* arg) {
+    auto* loop = static_cast<Loop*>(arg);
+    if (loop->frame())
+        return;
+    emscripten_cancel_main_loop();
+    std::function<void()> ended = std::move(loop->ended);
+    delete loop;
+    if (ended)
+        ended();
+}
+
+} // namespace
+
+void runFrameLoop(std::function<bool()> frame, std::function<void()> ended) {
+    auto* loop = new Loop{std::move(frame), std::move(ended)};
+    // 0: the browser's own frame rate; true: this call does not return, so the stack of the
+    // caller is left as it is while the page runs the loop.
+    emscripten_set_main_loop_arg(&onAnimationFrame, loop, 0, true);
+}
+
+bool frameLoopOutlivesCaller() {
+    return true;
+}
+
+bool displayAvailable() {
+    return true;
+}
+
+void announceExit(int code) {
+    // clang-format off
+    EM_ASM({ if (Module.onGameExit) Module.onGameExit($0); }, code);
+    // clang-format on
+}
+
+} // namespace engine
