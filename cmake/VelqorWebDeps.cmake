@@ -50,8 +50,8 @@ velqor_web_library(PkgConfig::BULLET NAMES BulletDynamics BulletCollision Linear
   INCLUDES "${web_prefix}/include/bullet")
 # WebGL 2 is GL ES 3.0; the browser has no EGL, which only the desktop's headless device uses.
 velqor_web_library(PkgConfig::GLES LINK_OPTIONS -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2)
-# Downloads go through the browser's fetch.
-velqor_web_library(CURL::libcurl LINK_OPTIONS -sFETCH=1)
+# Downloads go through the page's fetch() (engine/net/web), which needs no library.
+velqor_web_library(CURL::libcurl)
 velqor_web_library(Threads::Threads)
 velqor_web_library(spdlog::spdlog INCLUDES "${web_host_include}"
   DEFINES SPDLOG_FMT_EXTERNAL FMT_HEADER_ONLY SPDLOG_NO_THREAD_ID SPDLOG_NO_TLS)

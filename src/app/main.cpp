@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <iostream>
+#include <memory>
 
 int main(int argc, char** argv) {
     CLI::App cli{"Velqor Drive: a driving-and-walking sandbox"};
@@ -96,6 +97,8 @@ int main(int argc, char** argv) {
             return 1;
         return app::runPrefsCommand(prefs, std::cout, std::cerr);
     }
-    app::GameApp game(o);
-    return game.run();
+    // On the heap: in the browser run() never returns (the page's animation frames go on
+    // playing the game after main has gone), so nothing of main's stack may be left in use.
+    auto game = std::make_unique<app::GameApp>(o);
+    return game->run();
 }
