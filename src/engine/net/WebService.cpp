@@ -181,7 +181,9 @@ void WebService::finishTransfer(Transfer& t, int curlCode) {
         t.body.clear();
     } else if (code != CURLE_OK) {
         error = t.errorBuffer[0] ? t.errorBuffer : curl_easy_strerror(code);
-    } else if (status >= 400) {
+    } else if (status >= 300) {
+        // Redirects are followed, so a 3xx that is the last answer (one with nowhere to go,
+        // "Not Modified") carries no content either: only a 2xx is a download.
         error = t.statusLine.empty() ? "HTTP " + std::to_string(status) : t.statusLine;
     }
     if (!error.empty())
