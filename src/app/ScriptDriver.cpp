@@ -298,6 +298,19 @@ void ScriptDriver::addCommand(const std::string& name, const std::string& words,
     forms_.push_back({name, words, help, parseForm(words), std::move(run)});
 }
 
+void ScriptDriver::addCheck(const std::string& name, const std::string& words,
+                            const std::string& help, Run run) {
+    forms_.push_back({name, words, help, parseForm(words), std::move(run), true});
+}
+
+std::vector<std::string> ScriptDriver::checkForms() const {
+    std::vector<std::string> out;
+    for (const Form& f : forms_)
+        if (f.check)
+            out.push_back(formUsage(f.name, shownWords(f.words)));
+    return out;
+}
+
 void ScriptDriver::setRunLimit(long frames, double seconds) {
     frameLimit_ = frames;
     secondsLimit_ = seconds;
@@ -538,7 +551,7 @@ void ScriptDriver::finish() {
 void ScriptDriver::runLine(const ScriptLine& line) {
     // The forms whose name the line starts with, in the order added; the first that fits runs.
     std::string name, misfit, error;
-    bool ran = false;
+    bool ran = false, isCheck = false; // whether a form ran, and whether it is a check
     ScriptArgs args;
     for (const Form& f : forms_) {
         auto nameWords = splitSpaces(f.name);
@@ -549,8 +562,9 @@ void ScriptDriver::runLine(const ScriptLine& line) {
         bool wrongWord = false;
         std::string why = bind(f, line, nameWords.size(), args, wrongWord);
         if (why.empty()) {
-            error = f.run(args);
             ran = true;
+            isCheck = f.check;
+            error = f.run(args);
             break;
         }
         if (misfit.empty() && !wrongWord) // "SECONDS must be ..." says more than a usage
@@ -560,7 +574,6 @@ void ScriptDriver::runLine(const ScriptLine& line) {
         error = "unknown command";
     else if (!ran)
         error = (misfit.empty() ? std::string() : misfit + "; ") + usage(name);
-    bool isCheck = line.words[0] == "expect";
     if (error.empty()) {
         if (isCheck)
             ++passed_;

@@ -1,11 +1,13 @@
 // The script driver: plays a scenario file headless, one command a line, on a fixed frame
 // time, and checks what the player would see and what is stored.
 //
-// Every command is one table entry: its name ("frames", or "expect near" for checks), its
-// words with their types, a line of help and what it does. The words are parsed before the
-// command runs, by the same whole-word parser the field setters use, and the usage text and
-// `velqor --list-commands` are made from the same entries. A name may have several forms
-// ("place OBJ X Y Z" and "place OBJ at OBJ2"); the first form the line fits runs.
+// Every command is one table entry: its name ("frames", or "expect near" for a check), its
+// words with their types, a line of help, what it does, and whether it is a check. A check
+// that passes counts in the run's "N passed"; whether a command is one is marked in its
+// entry, never read from its name. The words are parsed before the command runs, by the same
+// whole-word parser the field setters use, and the usage text and `velqor --list-commands`
+// are made from the same entries. A name may have several forms ("place OBJ X Y Z" and
+// "place OBJ at OBJ2"); the first form the line fits runs.
 //
 // The words of a form:
 //   OBJ              any word (quoted text is one word)
@@ -82,10 +84,16 @@ public:
 
     ScriptDriver(engine::Runtime& runtime, float frameSeconds, std::ostream& out);
 
-    /// Adds one form of the command `name` ("tap", or "expect text" for a check). `words` is
-    /// the form after the name, in the syntax above.
+    /// Adds one form of the command `name` ("tap"). `words` is the form after the name, in
+    /// the syntax above.
     void addCommand(const std::string& name, const std::string& words, const std::string& help,
                     Run run);
+    /// Adds one form of a check ("expect text"): like a command, and each line of it that
+    /// passes counts as a passed check.
+    void addCheck(const std::string& name, const std::string& words, const std::string& help,
+                  Run run);
+    /// Every form marked a check, as its usage reads: "expect near OBJ X Y Z TOL".
+    std::vector<std::string> checkForms() const;
     /// Every form, one a line: "expect near OBJ X Y Z TOL  the object is within TOL of ...".
     std::string listCommands() const;
     /// Steps one frame of the game (the app supplies it: input, runtime, rendering).
@@ -150,6 +158,7 @@ private:
         std::string help;
         std::vector<Word> parsed;
         Run run;
+        bool check = false;
     };
 
     static std::vector<Word> parseForm(const std::string& words);

@@ -1,14 +1,26 @@
 // The command table: numbers are checked before a command runs, usage comes from the table,
-// Windows line ends are fine, a run limit ends a long script, the README lists every command.
+// Windows line ends are fine, a run limit ends a long script, the README lists every command,
+// and every check the table marks counts in "N passed".
 #include "app/GameCommands.h"
 #include "app/ScriptDriver.h"
 
+#include "engine/anim/Animator.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/io/DataFolder.h"
+#include "engine/io/StoredPrefs.h"
+#include "engine/platform/Browser.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 using namespace engine;
@@ -18,6 +30,7 @@ namespace {
 class Gauge : public Component {
     VQ_COMPONENT(Gauge)
 public:
+    static inline int turns = 0;
     int count = 0;
     float level = 0.5f;
     bool lit = false;
@@ -29,6 +42,9 @@ public:
         f.add("offset", offset);
     }
 };
+
+const RegisterClassFields gaugeClassFields{"Gauge",
+                                           [](FieldList& f) { f.add("turns", Gauge::turns); }};
 
 struct ScriptCommandsTest : ::testing::Test {
     Runtime rt;
@@ -134,6 +150,94 @@ TEST_F(ScriptCommandsTest, ARunLimitEndsALongScriptAsAFailure) {
     app::ScriptDriver within(rt, 1.0f / 60, fits);
     within.setRunLimit(100, 10);
     EXPECT_EQ(within.runText("frames 99\n"), 0) << fits.str();
+}
+
+// Whether a passing line counts is marked in the table, not read from the command's name: a
+// check of any name counts, a command whose first word is "expect" does not.
+TEST_F(ScriptCommandsTest, TheTableMarksWhatCountsAsACheck) {
+    int resets = 0;
+    driver.addCheck("verify", "N:int", "a check by another name", [](const app::ScriptArgs& a) {
+        return a.integer("N") == 1 ? std::string() : "seen 1";
+    });
+    driver.addCommand("expect reset", "", "a command named like a check",
+                      [&resets](const app::ScriptArgs&) {
+                          ++resets;
+                          return std::string();
+                      });
+    EXPECT_EQ(driver.runText("verify 1\nexpect reset\nverify 1\n"), 0) << out.str();
+    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(driver.passed(), 2);
+    EXPECT_NE(out.str().find("2 passed, 0 failed"), std::string::npos) << out.str();
+    EXPECT_EQ(driver.runText("verify 2\n"), 1);
+    EXPECT_EQ(driver.failed(), 1);
+    const std::vector<std::string> forms = driver.checkForms();
+    EXPECT_NE(std::find(forms.begin(), forms.end(), "verify N"), forms.end());
+}
+
+// The game's whole table: one line per check form that passes, and must count once. A check
+// added to the table without a line here fails the comparison of the forms, and a check that
+// the table does not mark (so a passing line never counted) fails its line.
+struct EveryCheckTest : ScriptCommandsTest {
+    testing_support::TempDir dir;
+    StoredPrefs::Scope prefs{dir.path()};
+
+    EveryCheckTest() {
+        DataFolder::set(dir.path());
+        StoredPrefs::SetInt("selectedChar", 2);
+        StoredPrefs::SetFloat("MusicVolume", 0.25f);
+        StoredPrefs::SetString("LastGame", "Lanora Run");
+        std::ofstream(dir / "Photo1.png") << "x";
+        rt.createObject("Label").addComponent<Text>().text = "hello";
+        rt.createObject("Icon").addComponent<Image>();
+        rt.createObject("Speaker").addComponent<AudioSource>();
+        rt.createObject("Walker").addComponent<Animator>().setFloat("Blend", 0.5f);
+        Browser::setHeadless(true);
+        Browser::openUrl("https://store.example/velqor");
+        log::info("a line for the log");
+    }
+    ~EveryCheckTest() override { DataFolder::clear(); }
+};
+
+TEST_F(EveryCheckTest, EveryCheckCountsWhenItPasses) {
+    const std::map<std::string, std::string> passing = {
+        {"expect scene NAME", "expect scene \"\""},
+        {"expect active OBJ true|false", "expect active Dial true"},
+        {"expect near OBJ X Y Z TOL", "expect near Dial 0 0 0 0.01"},
+        {"expect near OBJ at OBJ2 TOL", "expect near Dial at Label 0.01"},
+        {"expect distance OBJ OBJ2 >|< D", "expect distance Dial Label < 1"},
+        {"expect static Class.field VALUE...", "expect static Gauge.turns 0"},
+        {"expect field OBJ Class.field VALUE...", "expect field Dial Gauge.level 0.5"},
+        {"expect count-tag TAG N", "expect count-tag Nothing 0"},
+        {"expect log TEXT", "expect log \"a line for the log\""},
+        {"expect nolog TEXT", "expect nolog \"never written\""},
+        {"expect pref int KEY VALUE", "expect pref int selectedChar 2"},
+        {"expect pref float KEY VALUE [TOL]", "expect pref float MusicVolume 0.25"},
+        {"expect pref string KEY VALUE", "expect pref string LastGame \"Lanora Run\""},
+        {"expect pref absent KEY", "expect pref absent Missing"},
+        {"expect file RELPATH exists|absent", "expect file Photo1.png exists"},
+        {"expect text OBJ TEXT", "expect text Label hello"},
+        {"expect sprite OBJ NAME", "expect sprite Icon none"},
+        {"expect color OBJ R G B A TOL", "expect color Icon 1 1 1 1 0.01"},
+        {"expect playing OBJ true|false", "expect playing Speaker false"},
+        {"expect volume VALUE TOL", "expect volume 1 0.01"},
+        {"expect anim OBJ PARAM VALUE", "expect anim Walker Blend 0.5"},
+        {"expect opened URL", "expect opened https://store.example/velqor"},
+    };
+    std::vector<std::string> forms = driver.checkForms();
+    std::vector<std::string> covered;
+    for (const auto& [form, line] : passing)
+        covered.push_back(form);
+    std::sort(forms.begin(), forms.end());
+    EXPECT_EQ(forms, covered) << "each check form needs a passing line here";
+    for (const auto& [form, line] : passing) {
+        SCOPED_TRACE(line);
+        std::ostringstream o;
+        app::ScriptDriver d(rt, 1.0f / 60, o);
+        app::addGameCommands(d, rt, {});
+        EXPECT_EQ(d.runText(line), 0) << o.str();
+        EXPECT_EQ(d.passed(), 1) << o.str();
+        EXPECT_NE(o.str().find("1 passed, 0 failed"), std::string::npos) << o.str();
+    }
 }
 
 TEST(ScriptCommandList, TheReadmeListsEveryCommand) {

@@ -12,16 +12,16 @@ void addPlatformCommands(ScriptDriver& d) {
                                 ? std::string()
                                 : "the ad service did not take '" + a.text("EVENT") + "'";
                  });
-    d.addCommand("expect opened", "URL", "the browser was asked to open the link",
-                 [](const ScriptArgs& a) {
-                     std::string seen;
-                     for (const auto& url : engine::Browser::opened()) {
-                         if (url == a.text("URL"))
-                             return std::string();
-                         seen += " " + url;
-                     }
-                     return "not opened; opened:" + (seen.empty() ? std::string(" nothing") : seen);
-                 });
+    d.addCheck("expect opened", "URL", "the browser was asked to open the link",
+               [](const ScriptArgs& a) {
+                   std::string seen;
+                   for (const auto& url : engine::Browser::opened()) {
+                       if (url == a.text("URL"))
+                           return std::string();
+                       seen += " " + url;
+                   }
+                   return "not opened; opened:" + (seen.empty() ? std::string(" nothing") : seen);
+               });
 }
 
 void addScreenCommands(ScriptDriver& d, std::function<std::string(const std::string&)> shoot) {

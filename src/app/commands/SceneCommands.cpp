@@ -107,82 +107,82 @@ void addSceneCommands(ScriptDriver& d) {
                  });
 
     // --- checks ----------------------------------------------------------------------------
-    d.addCommand("expect scene", "NAME", "the active scene is NAME", [&rt](const ScriptArgs& a) {
+    d.addCheck("expect scene", "NAME", "the active scene is NAME", [&rt](const ScriptArgs& a) {
         const std::string& seen = rt.activeScene().name();
         return seen == a.text("NAME") ? std::string() : "seen scene '" + seen + "'";
     });
-    d.addCommand("expect active", "OBJ ON:bool", "the object is (not) active in the hierarchy",
-                 [&d](const ScriptArgs& a) {
-                     SceneObject* o = d.resolve(a.text("OBJ"));
-                     bool want = a.flag("ON");
-                     bool seen = o && o->activeInHierarchy();
-                     if (!o && want)
-                         return "seen: no object '" + a.text("OBJ") + "'";
-                     return seen == want ? std::string()
-                                         : std::string("seen active ") + (seen ? "true" : "false");
-                 });
-    d.addCommand("expect near", "OBJ X:float Y:float Z:float TOL:float",
-                 "the object is within TOL of the point", [&d](const ScriptArgs& a) {
-                     std::string err;
-                     SceneObject* o = d.require(a.text("OBJ"), err);
-                     if (!o)
-                         return err;
-                     return seenPosition(o->transform().position(),
-                                         {a.number("X"), a.number("Y"), a.number("Z")},
-                                         a.number("TOL"));
-                 });
-    d.addCommand("expect near", "OBJ at OBJ2 TOL:float", "the object is within TOL of OBJ2",
-                 [&d](const ScriptArgs& a) {
-                     std::string err;
-                     SceneObject* o = d.require(a.text("OBJ"), err);
-                     SceneObject* b = o ? d.require(a.text("OBJ2"), err) : nullptr;
-                     if (!b)
-                         return err;
-                     return seenPosition(o->transform().position(), b->transform().position(),
-                                         a.number("TOL"));
-                 });
-    d.addCommand("expect distance", "OBJ OBJ2 OP:>|< D:float",
-                 "the two objects are farther (>) or nearer (<) than D", [&d](const ScriptArgs& a) {
-                     std::string err;
-                     SceneObject* o = d.require(a.text("OBJ"), err);
-                     SceneObject* b = o ? d.require(a.text("OBJ2"), err) : nullptr;
-                     if (!b)
-                         return err;
-                     float seen = engine::Vector3::distance(o->transform().position(),
-                                                            b->transform().position());
-                     bool ok = a.text("OP") == ">" ? seen > a.number("D") : seen < a.number("D");
-                     return ok ? std::string() : "seen distance " + std::to_string(seen);
-                 });
-    d.addCommand(
-        "expect static", "Class.field VALUE...",
-        "a class-wide field has the value (a list field contains it)", [](const ScriptArgs& a) {
-            engine::FieldList holder;
-            const std::string& name = a.text("Class.field");
-            const engine::Field* f = engine::ClassFields::instance().find(name, holder);
-            const std::string& want = a.text("VALUE");
-            if (f && f->kind == engine::FieldKind::List) {
-                std::string seen = f->json();
-                return seen.find(want) != std::string::npos ? std::string() : "seen " + seen;
-            }
-            return checkField(f, want, name);
-        });
-    d.addCommand("expect field", "OBJ Class.field VALUE...",
-                 "a field of the object's component has the value", [&d](const ScriptArgs& a) {
-                     engine::FieldList fields;
-                     const engine::Field* f = nullptr;
-                     const std::string& name = a.text("Class.field");
-                     std::string e = d.lookupField(a.text("OBJ"), name, fields, f);
-                     return e.empty() ? checkField(f, a.text("VALUE"), name) : e;
-                 });
-    d.addCommand("expect count-tag", "TAG N:int", "N active objects have the tag",
-                 [&rt](const ScriptArgs& a) {
-                     int seen = static_cast<int>(rt.findAllWithTag(a.text("TAG")).size());
-                     return seen == a.integer("N") ? std::string() : "seen " + std::to_string(seen);
-                 });
-    d.addCommand("expect log", "TEXT", "a log line contains the text", [](const ScriptArgs& a) {
+    d.addCheck("expect active", "OBJ ON:bool", "the object is (not) active in the hierarchy",
+               [&d](const ScriptArgs& a) {
+                   SceneObject* o = d.resolve(a.text("OBJ"));
+                   bool want = a.flag("ON");
+                   bool seen = o && o->activeInHierarchy();
+                   if (!o && want)
+                       return "seen: no object '" + a.text("OBJ") + "'";
+                   return seen == want ? std::string()
+                                       : std::string("seen active ") + (seen ? "true" : "false");
+               });
+    d.addCheck("expect near", "OBJ X:float Y:float Z:float TOL:float",
+               "the object is within TOL of the point", [&d](const ScriptArgs& a) {
+                   std::string err;
+                   SceneObject* o = d.require(a.text("OBJ"), err);
+                   if (!o)
+                       return err;
+                   return seenPosition(o->transform().position(),
+                                       {a.number("X"), a.number("Y"), a.number("Z")},
+                                       a.number("TOL"));
+               });
+    d.addCheck("expect near", "OBJ at OBJ2 TOL:float", "the object is within TOL of OBJ2",
+               [&d](const ScriptArgs& a) {
+                   std::string err;
+                   SceneObject* o = d.require(a.text("OBJ"), err);
+                   SceneObject* b = o ? d.require(a.text("OBJ2"), err) : nullptr;
+                   if (!b)
+                       return err;
+                   return seenPosition(o->transform().position(), b->transform().position(),
+                                       a.number("TOL"));
+               });
+    d.addCheck("expect distance", "OBJ OBJ2 OP:>|< D:float",
+               "the two objects are farther (>) or nearer (<) than D", [&d](const ScriptArgs& a) {
+                   std::string err;
+                   SceneObject* o = d.require(a.text("OBJ"), err);
+                   SceneObject* b = o ? d.require(a.text("OBJ2"), err) : nullptr;
+                   if (!b)
+                       return err;
+                   float seen = engine::Vector3::distance(o->transform().position(),
+                                                          b->transform().position());
+                   bool ok = a.text("OP") == ">" ? seen > a.number("D") : seen < a.number("D");
+                   return ok ? std::string() : "seen distance " + std::to_string(seen);
+               });
+    d.addCheck("expect static", "Class.field VALUE...",
+               "a class-wide field has the value (a list field contains it)",
+               [](const ScriptArgs& a) {
+                   engine::FieldList holder;
+                   const std::string& name = a.text("Class.field");
+                   const engine::Field* f = engine::ClassFields::instance().find(name, holder);
+                   const std::string& want = a.text("VALUE");
+                   if (f && f->kind == engine::FieldKind::List) {
+                       std::string seen = f->json();
+                       return seen.find(want) != std::string::npos ? std::string() : "seen " + seen;
+                   }
+                   return checkField(f, want, name);
+               });
+    d.addCheck("expect field", "OBJ Class.field VALUE...",
+               "a field of the object's component has the value", [&d](const ScriptArgs& a) {
+                   engine::FieldList fields;
+                   const engine::Field* f = nullptr;
+                   const std::string& name = a.text("Class.field");
+                   std::string e = d.lookupField(a.text("OBJ"), name, fields, f);
+                   return e.empty() ? checkField(f, a.text("VALUE"), name) : e;
+               });
+    d.addCheck("expect count-tag", "TAG N:int", "N active objects have the tag",
+               [&rt](const ScriptArgs& a) {
+                   int seen = static_cast<int>(rt.findAllWithTag(a.text("TAG")).size());
+                   return seen == a.integer("N") ? std::string() : "seen " + std::to_string(seen);
+               });
+    d.addCheck("expect log", "TEXT", "a log line contains the text", [](const ScriptArgs& a) {
         return logCount(a.text("TEXT")) > 0 ? std::string() : "no such line in the log";
     });
-    d.addCommand("expect nolog", "TEXT", "no log line contains the text", [](const ScriptArgs& a) {
+    d.addCheck("expect nolog", "TEXT", "no log line contains the text", [](const ScriptArgs& a) {
         int n = logCount(a.text("TEXT"));
         return n == 0 ? std::string() : "seen " + std::to_string(n) + " such lines";
     });

@@ -77,37 +77,36 @@ void addUiCommands(ScriptDriver& d) {
                  });
 
     // --- checks --------------------------------------------------------------------------
-    d.addCommand("expect text", "OBJ TEXT", "the Text shows exactly TEXT",
-                 [&d](const ScriptArgs& a) {
-                     std::string err;
-                     auto* t = need<Text>(d, a.text("OBJ"), err, "Text");
-                     if (!t)
-                         return err;
-                     return t->text == a.text("TEXT") ? std::string() : "seen \"" + t->text + "\"";
-                 });
-    d.addCommand("expect sprite", "OBJ NAME", "the Image shows the sprite (none: no sprite)",
-                 [&d](const ScriptArgs& a) {
-                     std::string err;
-                     auto* img = need<Image>(d, a.text("OBJ"), err, "Image");
-                     if (!img)
-                         return err;
-                     std::string seen = img->sprite ? img->sprite->name() : "none";
-                     return seen == a.text("NAME") ? std::string() : "seen sprite '" + seen + "'";
-                 });
-    d.addCommand("expect color", "OBJ R:float G:float B:float A:float TOL:float",
-                 "the graphic's colour is within TOL of R G B A", [&d](const ScriptArgs& a) {
-                     std::string err;
-                     auto* g = need<Graphic>(d, a.text("OBJ"), err, "Graphic");
-                     if (!g)
-                         return err;
-                     Color c = g->color;
-                     float tol = a.number("TOL");
-                     bool ok = std::abs(c.r - a.number("R")) <= tol &&
-                               std::abs(c.g - a.number("G")) <= tol &&
-                               std::abs(c.b - a.number("B")) <= tol &&
-                               std::abs(c.a - a.number("A")) <= tol;
-                     return ok ? std::string() : "seen colour " + toString(c);
-                 });
+    d.addCheck("expect text", "OBJ TEXT", "the Text shows exactly TEXT", [&d](const ScriptArgs& a) {
+        std::string err;
+        auto* t = need<Text>(d, a.text("OBJ"), err, "Text");
+        if (!t)
+            return err;
+        return t->text == a.text("TEXT") ? std::string() : "seen \"" + t->text + "\"";
+    });
+    d.addCheck("expect sprite", "OBJ NAME", "the Image shows the sprite (none: no sprite)",
+               [&d](const ScriptArgs& a) {
+                   std::string err;
+                   auto* img = need<Image>(d, a.text("OBJ"), err, "Image");
+                   if (!img)
+                       return err;
+                   std::string seen = img->sprite ? img->sprite->name() : "none";
+                   return seen == a.text("NAME") ? std::string() : "seen sprite '" + seen + "'";
+               });
+    d.addCheck("expect color", "OBJ R:float G:float B:float A:float TOL:float",
+               "the graphic's colour is within TOL of R G B A", [&d](const ScriptArgs& a) {
+                   std::string err;
+                   auto* g = need<Graphic>(d, a.text("OBJ"), err, "Graphic");
+                   if (!g)
+                       return err;
+                   Color c = g->color;
+                   float tol = a.number("TOL");
+                   bool ok = std::abs(c.r - a.number("R")) <= tol &&
+                             std::abs(c.g - a.number("G")) <= tol &&
+                             std::abs(c.b - a.number("B")) <= tol &&
+                             std::abs(c.a - a.number("A")) <= tol;
+                   return ok ? std::string() : "seen colour " + toString(c);
+               });
 }
 
 } // namespace app

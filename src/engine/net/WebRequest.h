@@ -46,9 +46,10 @@ public:
     const WebLimits& limits() const { return limits_; }
     /// True once the transfer has finished, failed or been aborted.
     bool isDone() const { return done_; }
-    /// Empty on success; otherwise what went wrong (connection failure, "HTTP/1.1 404 Not
-    /// Found", too slow, "Response larger than the limit of N bytes", "Response took longer
-    /// than the limit of S seconds", a refused protocol, aborted).
+    /// Empty on success (a 2xx answer); otherwise what went wrong (connection failure, the
+    /// status line of any other last answer such as "HTTP/1.1 404 Not Found", too slow,
+    /// "Response larger than the limit of N bytes", "Response took longer than the limit of
+    /// S seconds", a refused protocol, aborted).
     const std::string& error() const { return error_; }
     bool succeeded() const { return done_ && error_.empty(); }
     /// The last HTTP status received (0 when no response arrived).

@@ -88,7 +88,9 @@ void WebService::finish(std::uint64_t id, detail::TransferOutcome&& outcome) {
         outcome.body.clear();
     } else if (!outcome.failure.empty()) {
         error = std::move(outcome.failure);
-    } else if (outcome.status >= 400) {
+    } else if (outcome.status >= 300) {
+        // Redirects are followed, so a 3xx that is the last answer (one with nowhere to go,
+        // "Not Modified") carries no content either: only a 2xx is a download.
         error = outcome.statusLine.empty() ? "HTTP " + std::to_string(outcome.status)
                                            : outcome.statusLine;
     }

@@ -137,6 +137,17 @@ TEST(LanoraStates, TimeAndGamesCountedAsEachWayOutOfAGameSays) {
     EXPECT_EQ(lost.state(), "GameOverState");
     EXPECT_EQ(lost.stats().numberOfGames, 1);
     EXPECT_NEAR(lost.stats().timeSpent, 1.5f, 0.02f);
+
+    // A second game on the same stage adds its time to the first one's.
+    const float first = lost.stats().timeSpent;
+    ASSERT_TRUE(lost.click("Restart"));
+    lost.spawner().StopSpawning();
+    lost.seconds(2);
+    lost.drop("RedDodge", lost.at("RedCar"));
+    lost.step();
+    EXPECT_EQ(lost.state(), "GameOverState");
+    EXPECT_EQ(lost.stats().numberOfGames, 2);
+    EXPECT_NEAR(lost.stats().timeSpent, first + 2.0f, 0.02f);
 }
 
 TEST(LanoraStates, ComingBackThroughThePhoneMidGameReturnsToTheMenu) {

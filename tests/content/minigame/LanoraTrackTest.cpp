@@ -243,6 +243,20 @@ TEST(LanoraTrack, TheScoreAsThePlayerReadsIt) {
     EXPECT_EQ(s.text("GameOverBest"), "Best: 3");
     EXPECT_EQ(s.stats().totalScore, 3);
 
+    // A game that ties the record is not a new one.
+    ASSERT_TRUE(s.click("Restart"));
+    s.spawner().StopSpawning();
+    s.seconds(0.5f);
+    for (int i = 0; i < 3; ++i) {
+        s.drop("BlueCatch", s.at("BlueCar"));
+        s.step(2);
+    }
+    s.drop("RedDodge", s.at("RedCar"));
+    s.step(2);
+    EXPECT_EQ(s.text("GameOverScore"), "Score: 3");
+    EXPECT_EQ(s.text("GameOverBest"), "Best: 3");
+    EXPECT_EQ(s.stats().highScore, 3);
+
     ASSERT_TRUE(s.click("BackToMenu"));
     EXPECT_EQ(s.state(), "MenuState");
     EXPECT_FALSE(s.shown("Panel"));

@@ -314,6 +314,64 @@ TEST_F(StoredPrefsTest, OneDamagedPageCostsOnlyTheValuesOnIt) {
     }
 }
 
+// A damaged page can leave two rows under one key: the salvage keeps the first of them that
+// can still be read. The fixture writes two keys of one length, turns the second key into the
+// first in the table's page, and scribbles over the key index so that the store is found
+// damaged at open.
+TEST_F(StoredPrefsTest, SalvageOfARepeatedKeyKeepsTheFirstReadableRow) {
+    namespace fs = std::filesystem;
+    const auto file = dir / "prefs.sqlite3";
+    StoredPrefs::close();
+    struct Case {
+        const char* what;
+        bool firstReadable;
+        const char* kept;
+    };
+    const Case cases[] = {{"both rows readable", true, "first"},
+                          {"the first row of an unknown kind", false, "second"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& e : fs::directory_iterator(dir.path()))
+            if (e.path().filename().string().starts_with("prefs.sqlite3"))
+                fs::remove(e.path());
+        {
+            StoredPrefs::Scope writing(dir.path());
+            ASSERT_TRUE(StoredPrefs::SetString("PaintA", "first"));
+            ASSERT_TRUE(StoredPrefs::SetString("PaintB", "second"));
+            ASSERT_TRUE(StoredPrefs::SetInt("Keep", 7));
+        }
+        std::string bytes;
+        {
+            std::ifstream in(file, std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        ASSERT_EQ(bytes.size(), 3 * 4096u) << "the header, the table and its key index";
+        // In the table's page a string row is the key, the kind (3, one byte) and the value.
+        const std::string_view table = std::string_view(bytes).substr(4096, 4096);
+        const std::size_t a = table.find("PaintA\x03"
+                                         "first");
+        const std::size_t b = table.find("PaintB\x03"
+                                         "second");
+        ASSERT_NE(a, std::string::npos);
+        ASSERT_NE(b, std::string::npos);
+        bytes[4096 + b + 5] = 'A';
+        if (!c.firstReadable)
+            bytes[4096 + a + 6] = '\x07';
+        std::fill(bytes.begin() + 2 * 4096, bytes.end(), '\x5a');
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+
+        engine::LogCapture log;
+        ASSERT_TRUE(StoredPrefs::open(dir.path()));
+        EXPECT_EQ(log.count("are corrupt"), 1u);
+        EXPECT_EQ(StoredPrefs::GetString("PaintA"), c.kept);
+        EXPECT_FALSE(StoredPrefs::HasKey("PaintB"));
+        EXPECT_EQ(StoredPrefs::GetInt("Keep"), 7);
+        EXPECT_EQ(StoredPrefs::entries().size(), 2u);
+        EXPECT_EQ(log.count("Kept 2 stored preferences"), 1u);
+        StoredPrefs::close();
+    }
+}
+
 std::string blobFor(std::int32_t i) {
     return std::string(100 + i % 900, char('a' + i % 26));
 }

@@ -61,6 +61,17 @@ protected:
                     return sink.write(std::string(500, 'c').data(), 500);
                 });
         });
+        // Any status asked for, with a body where one may be sent; "/hop/N" gets there
+        // through one redirect.
+        s.Get(R"(/status/(\d+))", [](const auto& req, auto& res) {
+            res.status = std::stoi(req.matches[1]);
+            if (res.status != 304)
+                res.set_content("status body", "text/plain");
+        });
+        s.Get(R"(/hop/(\d+))", [this](const auto& req, auto& res) {
+            res.set_redirect(web.url("/status/" + std::string(req.matches[1])));
+        });
+        s.Get("/loop", [this](const auto&, auto& res) { res.set_redirect(web.url("/loop")); });
         s.Get("/tofile", [](const auto&, auto& res) { res.set_redirect("file:///etc/passwd"); });
         s.Get("/tohello", [this](const auto&, auto& res) { res.set_redirect(web.url("/hello")); });
         s.Get("/icon.png", [](const auto&, auto& res) {
@@ -182,6 +193,45 @@ TEST_F(WebRequestTest, NotFoundErrorIsTheStatusLine) {
     ASSERT_TRUE(pumpUntilDone(rt, r));
     EXPECT_EQ(r->error(), "HTTP/1.1 404 Not Found");
     EXPECT_EQ(r->text(), "no such page"); // the body is kept for the caller
+}
+
+// Whatever the server answers last, after any redirects, is the answer: a status that is not
+// a success is a failure with that status, and its status line is the error.
+TEST_F(WebRequestTest, EveryErrorStatusIsAFailureWithItsStatus) {
+    struct Case {
+        const char* what;
+        std::string path;
+        long status;
+    };
+    const Case cases[] = {
+        {"3xx left after a redirect", "/hop/300", 300},
+        {"3xx with nowhere to go", "/status/304", 304},
+        {"400", "/status/400", 400},
+        {"404 after a redirect", "/hop/404", 404},
+        {"500", "/status/500", 500},
+        {"503", "/status/503", 503},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto r = WebRequest::get(web.url(c.path));
+        ASSERT_TRUE(pumpUntilDone(rt, r));
+        EXPECT_FALSE(r->succeeded());
+        EXPECT_TRUE(r->error().starts_with("HTTP/1.1 " + std::to_string(c.status) + " "))
+            << r->error();
+        EXPECT_EQ(r->status(), c.status);
+    }
+
+    // Redirects that never end stop at the limit, as a failure with the last status.
+    auto loop = WebRequest::get(web.url("/loop"));
+    ASSERT_TRUE(pumpUntilDone(rt, loop));
+    EXPECT_FALSE(loop->succeeded());
+    EXPECT_NE(loop->error().find("redirects"), std::string::npos) << loop->error();
+    EXPECT_EQ(loop->status(), 302);
+
+    auto ok = WebRequest::get(web.url("/hop/200"));
+    ASSERT_TRUE(pumpUntilDone(rt, ok));
+    EXPECT_TRUE(ok->succeeded()) << ok->error();
+    EXPECT_EQ(ok->text(), "status body");
 }
 
 TEST_F(WebRequestTest, PngBodyDecodesToTextureWithRowsBottomFirst) {

@@ -124,6 +124,9 @@ TEST_F(FrequencyTest, WhatTheFileSaysDecidesTheFrequency) {
                    "  <!-- store --><OyunAdres>s</OyunAdres>\n  <ReklamSikligi>\n    1\n"
                    "  </ReklamSikligi>\n</Oyun>"),
          kRow3, kRow1, ""},
+        {"a leading plus", gamesList(entry("Velqor Drive", "+2")), kRow3, kRow2, ""},
+        {"a plus then a minus", gamesList(entry("Velqor Drive", "+-1")), kRow4, kRow4,
+         "\"+-1\" of \"Velqor Drive\" is not a whole number"},
         {"not a number", gamesList(entry("Velqor Drive", "four")), kRow4, kRow4,
          "\"four\" of \"Velqor Drive\" is not a whole number"},
         {"not a whole number", gamesList(entry("Velqor Drive", "2.5")), kRow4, kRow4,

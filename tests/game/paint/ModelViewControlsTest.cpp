@@ -58,10 +58,14 @@ TEST_F(OrbitTest, ADragTurnsTheCameraOnlyWhereItMay) {
         bool painting;
         bool turns;
     };
+    // The fifth of 1280 is 256. The drags beside the boundary stay on their side of it, so
+    // a zone a few pixels wider or narrower fails one of them.
     const Case cases[] = {{"beside the car", 700, 200, false, true},
                           {"in the left fifth", 30, 200, false, false},
                           {"at the edge of the left fifth", 256, -200, false, false},
+                          {"up to the edge from inside", 246, 10, false, false},
                           {"just right of it", 257, 200, false, true},
+                          {"just right of it, staying there", 257, 5, false, true},
                           {"during a painting touch", 700, 200, true, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -169,7 +169,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void velqorFetchFinished(double id, int end, int
     switch (end) {
     case Answered:
         f.outcome.body.assign(data, data + size);
-        if (status >= 400)
+        if (status >= 300)
             f.outcome.statusLine =
                 "HTTP " + std::to_string(status) + (text.empty() ? "" : " ") + text;
         break;
