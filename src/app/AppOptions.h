@@ -13,6 +13,7 @@ struct AppOptions {
     std::string settings;          // settings file; default assets/settings.toml
     std::string scene;             // first scene; default "Characters"
     std::string script;            // scenario file for the script driver
+    bool liveInput = false;        // the script plays along with the player's own input
     std::string screenshot;        // screenshot written when the run ends
     std::string ads = "simulated"; // ad service: simulated | scripted
     std::string logLevel = "info"; // info | debug (adds the per-frame diagnostic lines)

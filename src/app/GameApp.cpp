@@ -115,14 +115,16 @@ void GameApp::openScreen() {
 void GameApp::installServices() {
     engine::Font::setAssetsDir(assetsDir());
     engine::Input& input = runtime_->service<engine::Input>();
-    // Played by a person: their input, the speakers and real links. A script plays with its
-    // own input, silent, and links are only logged.
+    // Played by a person: their input, the speakers and real links. A script plays silent and
+    // links are only logged; one that plays along with the player (--live-input) takes their
+    // input too, one frame for each frame shown.
     if (drawEachFrame_)
         events_ = std::make_unique<engine::EventPump>(input);
     runtime_->service<engine::UiService>(); // draws the canvases over the cameras
-    if (drawEachFrame_)
+    const bool person = drawEachFrame_ && options_.script.empty();
+    if (person)
         runtime_->service<engine::AudioMixer>().openSdlDevice();
-    engine::Browser::setHeadless(!drawEachFrame_);
+    engine::Browser::setHeadless(!person);
     if (!drawEachFrame_) { // fixed-step frames outrun the wall clock: let downloads keep pace
         auto& web = runtime_->service<engine::WebService>();
         engine::WebSettings net = web.settings();
@@ -221,6 +223,10 @@ bool GameApp::shouldStop() const {
 }
 
 bool GameApp::scriptedFrame() {
+    if (events_) { // playing along with the player: their input, each frame shown
+        events_->pump();
+        return script_->advance();
+    }
     if (!engine::frameLoopOutlivesCaller())
         return script_->advance(); // the desktop's loop calls again at once
     // In the page: as many of the script's frames as fit in a slice of this animation frame,

@@ -24,6 +24,8 @@ int main(int argc, char** argv) {
     cli.add_option("--settings", o.settings, "Settings file (default: assets/settings.toml)");
     cli.add_option("--scene", o.scene, "Scene to start in (default: Characters)");
     cli.add_option("--script", o.script, "Scenario file to play headless with the script driver");
+    cli.add_flag("--live-input", o.liveInput,
+                 "With --script: in a window, the player's own input too, one frame a frame shown");
     cli.add_option("--screenshot", o.screenshot, "Write a screenshot (PNG) when the run ends");
     cli.add_option("--fps", o.fps, "Fixed frame rate of headless and scripted runs")
         ->check(CLI::Range(1, 1000));

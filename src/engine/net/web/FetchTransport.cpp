@@ -1,8 +1,8 @@
 // The browser's transport: every transfer is a fetch() of the page, read chunk by chunk so
 // that the size cap stops a body as soon as it is passed, and aborted at the request's
-// deadline. Only http and https addresses are started (the browser follows redirects within
-// them, and its CORS rules decide which other origins may answer). Results arrive between
-// frames and wait in a queue until the next poll hands them over.
+// deadline. Only http and https addresses are started, or addresses relative to the page
+// (the browser follows redirects, and its CORS rules decide which other origins may answer).
+// Results arrive between frames and wait in a queue until the next poll hands them over.
 #include "engine/net/detail/WebTransport.h"
 
 #include <emscripten.h>
@@ -29,17 +29,25 @@ std::vector<Finished>& finishedQueue() {
     return queue;
 }
 
+/// An http or https address, or one relative to the page (the studio's list next to the
+/// page, "Oyunlar.xml"), which the page resolves against its own address.
 bool isWebAddress(const std::string& url) {
+    const std::size_t colon = url.find(':');
     std::string scheme;
-    for (char c : url.substr(0, url.find(':')))
-        scheme += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return url.find(':') != std::string::npos && (scheme == "http" || scheme == "https");
+    bool hasScheme = colon != std::string::npos && colon > 0;
+    for (std::size_t i = 0; hasScheme && i < colon; ++i) {
+        const auto c = static_cast<unsigned char>(url[i]);
+        hasScheme =
+            std::isalpha(c) || (i > 0 && (std::isdigit(c) || c == '+' || c == '-' || c == '.'));
+        scheme += static_cast<char>(std::tolower(c));
+    }
+    return !hasScheme ? !url.empty() && url.find("//") != 0 : scheme == "http" || scheme == "https";
 }
 
 // clang-format off
 EM_JS(void, velqorFetchStart, (double id, const char* url, double timeoutMs, double maxBytes), {
     const key = String(id);
-    const address = UTF8ToString(url);
+    const address = new URL(UTF8ToString(url), location.href).href;
     const abort = new AbortController();
     let timedOut = false;
     const timer = setTimeout(() => { timedOut = true; abort.abort(); }, timeoutMs);
