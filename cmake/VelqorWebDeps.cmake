@@ -45,7 +45,7 @@ velqor_web_library(SQLite::SQLite3 NAMES sqlite3 INCLUDES "${web_prefix}/include
 velqor_web_library(ZLIB::ZLIB NAMES z INCLUDES "${web_prefix}/include")
 velqor_web_library(pugixml::pugixml NAMES pugixml INCLUDES "${web_prefix}/include")
 velqor_web_library(box2d::box2d NAMES box2d INCLUDES "${web_prefix}/include")
-velqor_web_library(PkgConfig::SPNG NAMES spng_static spng INCLUDES "${web_prefix}/include")
+velqor_web_library(PkgConfig::SPNG NAMES spng INCLUDES "${web_prefix}/include")
 velqor_web_library(PkgConfig::BULLET NAMES BulletDynamics BulletCollision LinearMath
   INCLUDES "${web_prefix}/include/bullet")
 # WebGL 2 is GL ES 3.0; the browser has no EGL, which only the desktop's headless device uses.

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -84,6 +85,75 @@ bool parseIntWord(std::string_view s, std::int32_t& out) {
         return false;
     out = v;
     return true;
+}
+
+namespace {
+
+/// The fewest significant digits that read back as `value`, then written plain or with an
+/// exponent, whichever is shorter (plain on a tie; a whole number plain with all its digits).
+template <typename T> std::string shortestTextOf(T value) {
+    if (std::isnan(value))
+        return "nan";
+    if (std::isinf(value))
+        return value < 0 ? "-inf" : "inf";
+    if (value == 0)
+        return std::signbit(value) ? "-0" : "0";
+    constexpr int kMaxDigits = sizeof(T) == 4 ? 9 : 17;
+    char text[48];
+    int digitsWanted = 1;
+    for (; digitsWanted < kMaxDigits; ++digitsWanted) {
+        std::snprintf(text, sizeof text, "%.*e", digitsWanted - 1, static_cast<double>(value));
+        const T back = sizeof(T) == 4 ? static_cast<T>(std::strtof(text, nullptr))
+                                      : static_cast<T>(std::strtod(text, nullptr));
+        if (back == value)
+            break;
+    }
+    std::snprintf(text, sizeof text, "%.*e", digitsWanted - 1, static_cast<double>(value));
+    // text: [-]d[.ddd]e(+|-)XX
+    std::string_view t(text);
+    const bool negative = t.front() == '-';
+    if (negative)
+        t.remove_prefix(1);
+    const std::size_t e = t.find('e');
+    std::string digits;
+    for (char c : t.substr(0, e))
+        if (c != '.')
+            digits += c;
+    while (digits.size() > 1 && digits.back() == '0')
+        digits.pop_back();
+    const int exponent = std::atoi(std::string(t.substr(e + 1)).c_str());
+
+    std::string scientific(1, digits[0]);
+    if (digits.size() > 1)
+        scientific += "." + digits.substr(1);
+    scientific += exponent < 0 ? "e-" : "e+";
+    const int magnitude = exponent < 0 ? -exponent : exponent;
+    scientific += (magnitude < 10 ? "0" : "") + std::to_string(magnitude);
+
+    std::string plain;
+    const int n = static_cast<int>(digits.size());
+    if (exponent >= 0) {
+        if (n <= exponent + 1) { // a whole number: all of its digits, as printf's %.0f
+            std::snprintf(text, sizeof text, "%.0f", std::fabs(static_cast<double>(value)));
+            plain = text;
+        } else
+            plain = digits.substr(0, static_cast<std::size_t>(exponent + 1)) + "." +
+                    digits.substr(static_cast<std::size_t>(exponent + 1));
+    } else {
+        plain = "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+    }
+    const std::string& shorter = plain.size() <= scientific.size() ? plain : scientific;
+    return negative ? "-" + shorter : shorter;
+}
+
+} // namespace
+
+std::string shortestText(float value) {
+    return shortestTextOf(value);
+}
+
+std::string shortestText(double value) {
+    return shortestTextOf(value);
 }
 
 bool parseBoolWord(std::string_view s, bool& out) {

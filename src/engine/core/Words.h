@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -18,5 +19,12 @@ bool parseBoolWord(std::string_view word, bool& out);
 /// Finite floats separated by spaces or commas, optionally in ( ) or [ ]: "1,2,3",
 /// "(1, 2, 3)", "[0.5 1]". An empty text is an empty list.
 bool parseFloatList(std::string_view text, std::vector<float>& out);
+
+/// The shortest text that reads back as the same number, written as std::to_chars writes it
+/// (plain or with an exponent, whichever is shorter, plain on a tie): 0.65 is "0.65", 1e10 is
+/// "1e+10", 100 is "100". "nan", "inf" and "-inf" for those. Both builds write numbers with
+/// this; the browser's C++ library has no floating-point to_chars.
+std::string shortestText(float value);
+std::string shortestText(double value);
 
 } // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/io/PrefsStore.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Words.h"
 #include "engine/io/DataFolder.h"
 
 #include <algorithm>
@@ -209,11 +210,8 @@ const char* kindName(PrefKind kind) {
 std::string valueText(const PrefValue& value) {
     if (const auto* i = std::get_if<std::int32_t>(&value))
         return std::to_string(*i);
-    if (const auto* f = std::get_if<float>(&value)) {
-        char text[32];
-        const auto result = std::to_chars(text, text + sizeof text, *f);
-        return std::string(text, result.ptr);
-    }
+    if (const auto* f = std::get_if<float>(&value))
+        return shortestText(*f);
     return std::get<std::string>(value);
 }
 

@@ -2,9 +2,9 @@
 
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
+#include "engine/core/Words.h"
 #include "engine/io/Files.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -15,9 +15,7 @@ namespace {
 std::string jsonNumber(double v) {
     if (!std::isfinite(v))
         return "null"; // JSON has no NaN or infinity
-    char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
+    return shortestText(v);
 }
 
 std::string jsonValue(const AnalyticsValue& value) {

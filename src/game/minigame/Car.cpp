@@ -2,17 +2,14 @@
 
 #include "engine/anim/Tweener.h"
 #include "engine/core/Log.h"
-
-#include <charconv>
+#include "engine/core/Words.h"
 
 namespace game::minigame {
 
 namespace {
 
 void logX(float x) {
-    char buf[32];
-    auto res = std::to_chars(buf, buf + sizeof buf, x);
-    engine::log::info(std::string_view(buf, static_cast<std::size_t>(res.ptr - buf)));
+    engine::log::info(engine::shortestText(x));
 }
 
 } // namespace

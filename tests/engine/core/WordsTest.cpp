@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <random>
 #include <string>
 
 namespace {
@@ -54,6 +58,43 @@ TEST(WordsTest, FloatListsReadEveryWordOrNone) {
     EXPECT_EQ(out, (std::vector<float>{0.5f, 10}));
     EXPECT_FALSE(engine::parseFloatList("1, nan, 2", out));
     EXPECT_EQ(out, (std::vector<float>{0.5f, 10})) << "a refused list leaves the old one";
+}
+
+// The numbers the game writes (stored values listed, analytics, the lane game's log) read
+// the same on every build: the shortest text that reads back, as the desktop's to_chars
+// writes it, checked against it here for chosen and random values of both widths.
+template <typename T> std::string libraryText(T v) {
+    char text[64];
+    auto r = std::to_chars(text, text + sizeof text, v);
+    return std::string(text, r.ptr);
+}
+
+TEST(WordsTest, ShortestTextIsWhatToCharsWrites) {
+    for (float v :
+         {0.65f,     0.4f,       1.0f,  100.0f,      1e10f,         1.5e-7f,         -2.25f,
+          123456.0f, 1234567.0f, 1e-5f, 0.0001f,     3.4028235e38f, 1.17549435e-38f, 1e-45f,
+          0.0f,      -0.0f,      1e7f,  12345678.0f, 0.1f,          16777216.0f})
+        EXPECT_EQ(engine::shortestText(v), libraryText(v)) << libraryText(v);
+    for (double v : {0.1, 1.0 / 3, 1e21, 1e22, 123456789012345678.0, 5e-324, 2.5, -0.0, 1e-7})
+        EXPECT_EQ(engine::shortestText(v), libraryText(v)) << libraryText(v);
+    EXPECT_EQ(engine::shortestText(std::nanf("")), "nan");
+    EXPECT_EQ(engine::shortestText(-INFINITY), "-inf");
+
+    std::mt19937 random(7);
+    for (int i = 0; i < 20000; ++i) {
+        const std::uint32_t bits = random();
+        float f;
+        std::memcpy(&f, &bits, sizeof f);
+        if (std::isfinite(f)) {
+            ASSERT_EQ(engine::shortestText(f), libraryText(f)) << libraryText(f);
+        }
+        const std::uint64_t wide = (std::uint64_t(random()) << 32) | random();
+        double d;
+        std::memcpy(&d, &wide, sizeof d);
+        if (std::isfinite(d)) {
+            ASSERT_EQ(engine::shortestText(d), libraryText(d)) << libraryText(d);
+        }
+    }
 }
 
 } // namespace
