@@ -155,6 +155,7 @@ void AdsPlugin::dispatch(const AdEvent& event) {
         events_.erase(events_.begin());
     if (event.format != AdFormat::RewardedVideo)
         return;
+    ++rewardedVideoEvents_;
     dropDeadHandlers();
     // A handler may add or remove handlers: walk a snapshot, and skip any that was removed
     // (or whose owner died) by an earlier one. Handlers added meanwhile hear the next event.

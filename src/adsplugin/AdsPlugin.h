@@ -98,6 +98,9 @@ public:
     /// Removes exactly that handler; an unknown or already removed id is ignored.
     void removeRewardedVideoHandler(HandlerId id);
     std::size_t rewardedVideoHandlerCount() const { return handlers_.size(); }
+    /// Rewarded-video events handed to the handlers so far; while they hear one, its number.
+    /// Handlers that each note an event can tell a new event from one another handler saw.
+    unsigned long rewardedVideoEventNumber() const { return rewardedVideoEvents_; }
 
     // --- frame ----------------------------------------------------------------------------
     /// Advances the service and delivers the events it raised.
@@ -153,6 +156,7 @@ private:
     std::vector<BannerRequest> banners_;
     std::vector<Handler> handlers_;
     HandlerId nextHandlerId_ = 1;
+    unsigned long rewardedVideoEvents_ = 0; // never reset: a number names one event only
     std::vector<std::string> calls_;
     std::vector<std::string> events_;
 };

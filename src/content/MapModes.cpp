@@ -103,8 +103,10 @@ void addModesAndPortals(Scene& scene, SceneObject& mainCamera) {
 }
 
 void addWaterDriving(const std::vector<SceneObject*>& carTemplates) {
+    // The templates are made once and kept for the run; every map passes them here again.
     for (SceneObject* car : carTemplates)
-        car->addComponent<game::WaterDriving>();
+        if (!car->getComponent<game::WaterDriving>())
+            car->addComponent<game::WaterDriving>();
 }
 
 } // namespace content

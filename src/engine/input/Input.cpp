@@ -3,6 +3,7 @@
 #include "engine/core/Runtime.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cctype>
 
 namespace engine {
@@ -18,6 +19,14 @@ std::string lower(std::string_view s) {
 
 bool validButton(int b) {
     return b >= 0 && b < 3;
+}
+
+// The keys that move and press the focus and go back, on a keyboard and a gamepad.
+bool isMenuKey(std::string_view key) {
+    static constexpr std::string_view kMenuKeys[] = {
+        "tab",   "left shift", "right shift", "return", "keypad enter", "escape",   "ac back",
+        "pad a", "pad b",      "pad back",    "pad up", "pad down",     "pad left", "pad right"};
+    return std::find(std::begin(kMenuKeys), std::end(kMenuKeys), key) != std::end(kMenuKeys);
 }
 
 // Two taps closer than this in time and space count as a double tap.
@@ -295,14 +304,42 @@ bool Input::getMouseButtonUp(int b) const {
     return validButton(b) && pointer_.up[b];
 }
 
-bool Input::getKey(std::string_view name) const {
-    return keysHeld_.count(lower(name)) > 0;
+bool Input::getKey(std::string_view name, const void* reader) const {
+    const std::string key = lower(name);
+    return keysHeld_.count(key) > 0 && keyReaches(key, reader);
 }
-bool Input::getKeyDown(std::string_view name) const {
-    return keysDown_.count(lower(name)) > 0;
+bool Input::getKeyDown(std::string_view name, const void* reader) const {
+    const std::string key = lower(name);
+    return keysDown_.count(key) > 0 && keyReaches(key, reader);
 }
-bool Input::getKeyUp(std::string_view name) const {
-    return keysUp_.count(lower(name)) > 0;
+bool Input::getKeyUp(std::string_view name, const void* reader) const {
+    const std::string key = lower(name);
+    return keysUp_.count(key) > 0 && keyReaches(key, reader);
+}
+
+// --- who the keys go to ----------------------------------------------------------------
+
+void Input::claimKeyboard(const void* holder, KeyClaim claim) {
+    assert(holder && "claimKeyboard needs a holder: pass the component that takes the keys");
+    releaseKeyboard(holder); // a second claim moves the holder to the top
+    keyboardClaims_.push_back({holder, claim});
+}
+
+void Input::releaseKeyboard(const void* holder) {
+    std::erase_if(keyboardClaims_, [holder](const KeyboardClaim& c) { return c.holder == holder; });
+}
+
+const void* Input::keyboardHolder() const {
+    return keyboardClaims_.empty() ? nullptr : keyboardClaims_.back().holder;
+}
+
+bool Input::keyReaches(const std::string& key, const void* reader) const {
+    if (keyboardClaims_.empty())
+        return true;
+    const KeyboardClaim& top = keyboardClaims_.back();
+    if (top.holder == reader)
+        return true;
+    return top.claim == KeyClaim::PlayKeys && isMenuKey(key);
 }
 
 float Input::keyAxis(std::string_view name) const {

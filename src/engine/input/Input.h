@@ -61,9 +61,30 @@ public:
     bool getMouseButtonUp(int button) const;
 
     // --- keys (lower-case names: "space", "a", "left", "return", "escape") ----------------
-    bool getKey(std::string_view name) const;
-    bool getKeyDown(std::string_view name) const;
-    bool getKeyUp(std::string_view name) const;
+    /// The keys as the game's controls see them: none while someone holds the keyboard.
+    bool getKey(std::string_view name) const { return getKey(name, nullptr); }
+    bool getKeyDown(std::string_view name) const { return getKeyDown(name, nullptr); }
+    bool getKeyUp(std::string_view name) const { return getKeyUp(name, nullptr); }
+    /// The keys as `reader` sees them: the keyboard's holder passes itself.
+    bool getKey(std::string_view name, const void* reader) const;
+    bool getKeyDown(std::string_view name, const void* reader) const;
+    bool getKeyUp(std::string_view name, const void* reader) const;
+
+    // --- who the keys go to ---------------------------------------------------------------
+    /// What a holder of the keyboard takes: every key (a text field being typed into), or
+    /// every key but the menu keys (Tab, Shift, Enter, Escape and the gamepad's d-pad, A, B
+    /// and back), which still move and press the focus and go back (a screen played with
+    /// the keys).
+    enum class KeyClaim { AllKeys, PlayKeys };
+    /// Keys go to one place. While `holder` holds the keyboard it alone reads the keys it
+    /// took; to every other reader (the key-bound buttons, the key axes, the tilt keys, a
+    /// plain getKey) they are up. The newest claim holds until it is let go, then the one
+    /// before it holds again. A claim lasts until released, also across frames.
+    void claimKeyboard(const void* holder, KeyClaim claim = KeyClaim::AllKeys);
+    /// Lets go of every claim of `holder`; a holder without one changes nothing.
+    void releaseKeyboard(const void* holder);
+    /// The current holder, or nullptr when the keys go to the game's controls.
+    const void* keyboardHolder() const;
 
     // --- axes ("Horizontal", "Vertical", "Mouse X", "Mouse Y") ----------------------------
     /// -1..1. Order: a script override; an on-screen control being held by a finger; the
@@ -148,6 +169,8 @@ private:
     /// Applies one event; false when it must wait for the next frame.
     bool apply(const Event& e, std::set<std::string>& edged);
     float keyAxis(std::string_view name) const;
+    /// The key (lower-case) reaches `reader` under the current claim.
+    bool keyReaches(const std::string& key, const void* reader) const;
     long frame() const;
 
     Runtime& runtime_;
@@ -164,6 +187,11 @@ private:
     std::map<std::string, ControlAxis, std::less<>> controls_;
     std::map<std::string, VirtualButton, std::less<>> buttons_;
     std::map<std::string, std::vector<std::string>, std::less<>> keyBindings_;
+    struct KeyboardClaim {
+        const void* holder;
+        KeyClaim claim;
+    };
+    std::vector<KeyboardClaim> keyboardClaims_; // the newest holds the keys
     std::optional<Vector3> tilt_, sensor_;
     std::string text_;
     bool textInputWanted_ = false;

@@ -26,7 +26,9 @@ bool InputField::click() {
     runtime().service<UiService>().setCurrentPressed(&sceneObject());
     if (!focused_) {
         focused_ = true;
-        runtime().service<Input>().setTextInputWanted(true);
+        Input& in = runtime().service<Input>();
+        in.setTextInputWanted(true);
+        in.claimKeyboard(this); // typing drives nothing else
     }
     return true;
 }
@@ -53,7 +55,9 @@ void InputField::endEdit() {
     if (!focused_)
         return;
     focused_ = false;
-    runtime().service<Input>().setTextInputWanted(false);
+    Input& in = runtime().service<Input>();
+    in.setTextInputWanted(false);
+    in.releaseKeyboard(this);
     auto handlers = onEndEdit;
     for (auto& h : handlers)
         if (h)
@@ -69,14 +73,14 @@ void InputField::onUpdate() {
         return;
     }
     std::string next = text_;
-    if (in.getKeyDown("backspace") && !next.empty()) {
+    if (in.getKeyDown("backspace", this) && !next.empty()) {
         std::u32string cps = decodeUtf8(next);
         cps.pop_back();
         next = encodeUtf8(cps);
     }
     next += in.inputString();
     setText(std::move(next));
-    if (in.getKeyDown("return") || in.getKeyDown("keypad enter"))
+    if (in.getKeyDown("return", this) || in.getKeyDown("keypad enter", this))
         endEdit();
 }
 
@@ -84,7 +88,9 @@ void InputField::onDisable() {
     Selectable::onDisable();
     if (focused_) {
         focused_ = false;
-        runtime().service<Input>().setTextInputWanted(false);
+        Input& in = runtime().service<Input>();
+        in.setTextInputWanted(false);
+        in.releaseKeyboard(this);
     }
 }
 

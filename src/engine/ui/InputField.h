@@ -1,7 +1,8 @@
 // InputField: a line of text the player types. A click focuses it (the platform's text
-// input, the on-screen keyboard on a phone, is asked for while it is focused); typed text
-// and backspace edit it; return, or a press anywhere else, ends the edit. Handlers get the
-// field itself: onValueChanged after every change, onEndEdit when the edit ends.
+// input, the on-screen keyboard on a phone, is asked for while it is focused, and the field
+// holds the keyboard: no key drives anything else meanwhile); typed text and backspace edit
+// it; return, or a press anywhere else, ends the edit. Handlers get the field itself:
+// onValueChanged after every change, onEndEdit when the edit ends.
 #pragma once
 
 #include "engine/core/Ref.h"

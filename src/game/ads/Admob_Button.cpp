@@ -4,6 +4,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Button.h"
 #include "game/ads/ReklamSikligiAyarlama.h"
+#include "game/ads/RewardedVideoLog.h"
 #include "game/paint/PaintCar.h"
 #include "game/world/TextNote.h"
 
@@ -92,7 +93,7 @@ engine::Routine Admob_Button::showRewardedWhenReady() {
 }
 
 void Admob_Button::onRewardedVideoEvent(const std::string& eventName, const std::string& msg) {
-    engine::log::info("handler onRewardedVideoEvent---" + eventName + "  rewarded: " + msg);
+    RewardedVideoLog::write(*ad, eventName, msg);
     if (eventName == adsplugin::kEventRewarded && !isPaintorPhone)
         if (PaintCar* paint = carPaint.get())
             paint->BoyamaHakki("Arttir");

@@ -44,23 +44,30 @@ void Options::onStart() {
         s->setValueWithoutNotify(StoredPrefs::GetFloat("Global_Volume"));
         AudioListener::setVolume(s->value());
     }
-    restoreMusicVolume();
+    findMusic();
     GetInput();
 }
 
-// The music keeps the volume the player chose last time, on its slider too. The scene's own
-// music object gives way to the one that plays across scenes, so that one's speaker (on the
-// music object or under it) is the one to set.
-void Options::restoreMusicVolume() {
+void Options::onUpdate() {
+    showMusicVolume();
+}
+
+// The scene's own music object gives way to the one that plays across scenes, so that one's
+// speaker (on the music object or under it) is the one to set.
+void Options::findMusic() {
     AudioSource* own = Music_AS.get();
     if (!own || own->sceneObject().destroyed())
         if (MainMusic* music = MainMusic::_instance.get())
             Music_AS = music->sceneObject().getComponentInChildren<AudioSource>();
-    const float volume = StoredPrefs::GetFloat("Music_Volume");
-    if (AudioSource* music = Music_AS.get())
-        music->setVolume(volume);
-    if (Slider* s = Music_Slider.get())
-        s->setValueWithoutNotify(volume);
+}
+
+// The phone's volume slider sets the same speaker: the music slider shows what plays,
+// whichever of the two set it last.
+void Options::showMusicVolume() {
+    AudioSource* music = Music_AS.get();
+    Slider* slider = Music_Slider.get();
+    if (music && slider && slider->value() != music->volume())
+        slider->setValueWithoutNotify(music->volume());
 }
 
 void Options::Options_Button() {
@@ -72,6 +79,9 @@ void Options::MUSIC_VolumeChange(Slider& slider) {
     if (AudioSource* music = Music_AS.get())
         music->setVolume(slider.value());
     StoredPrefs::SetFloat("Music_Volume", slider.value());
+    // The phone's start-up gives the speaker its stored volume in every scene: moved last,
+    // this slider is what it must give back.
+    StoredPrefs::SetFloat(kSpeakerVolumeKey, slider.value());
 }
 
 void Options::Global_VolumeChange(Slider& slider) {

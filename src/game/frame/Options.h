@@ -1,7 +1,8 @@
 // Options: the map's options panel. It sets the master and music volumes, picks how the car
 // is steered (tilt, the on-screen wheel, or the left and right buttons), puts the car back at
 // its spawn point, sets an overturned car back on its wheels (once per 2 seconds) and goes
-// back to the garage. The steering choice and volumes are read back on every map start.
+// back to the garage. The steering choice and master volume are read back on every map
+// start; the music slider shows the volume of the music that plays.
 #pragma once
 
 #include "engine/core/Component.h"
@@ -29,13 +30,15 @@ public:
     std::vector<std::shared_ptr<engine::Sprite>> Inputs_Sprites;
     engine::Ref<engine::SceneObject> Options_Panel;
     bool RefreshBool = true;
-    /// The music slider, set in the scene: a map start shows the stored music volume on it.
+    /// The music slider, set in the scene: it shows the volume of the music that plays.
     engine::Ref<engine::Slider> Music_Slider;
 
     /// The steering pictures by choice: tilt, on-screen wheel, left and right buttons.
     static constexpr const char* kInputSprites[3] = {"Inputs/Acceloremeter", "Inputs/SteeringWheel",
                                                      "Inputs/RightLeftButton"};
     static constexpr float kRefreshCooldown = 2.0f;
+    /// The stored volume that the phone gives the music's speaker at its start-up.
+    static constexpr const char* kSpeakerVolumeKey = "musicVolume";
 
     void Options_Button();
     void MUSIC_VolumeChange(engine::Slider& slider);
@@ -49,11 +52,13 @@ public:
 
     void onCreate() override;
     void onStart() override;
+    void onUpdate() override;
     void describe(engine::FieldList& f) override;
 
 private:
     engine::Routine refreshCar();
-    void restoreMusicVolume();
+    void findMusic();
+    void showMusicVolume();
 };
 
 } // namespace game

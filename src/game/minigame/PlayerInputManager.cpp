@@ -16,13 +16,23 @@ void PlayerInputManager::TouchInput(bool leftRight) {
         car->ChangeLane();
 }
 
+// While the game is on the screen its keys are its own: A and D must not steer a car
+// behind the phone too. The menu keys still move the focus and go back.
+void PlayerInputManager::onEnable() {
+    runtime().service<engine::Input>().claimKeyboard(this, engine::Input::KeyClaim::PlayKeys);
+}
+
+void PlayerInputManager::onDisable() {
+    runtime().service<engine::Input>().releaseKeyboard(this);
+}
+
 void PlayerInputManager::onUpdate() {
     if (!isActive)
         return;
     const engine::Input& in = runtime().service<engine::Input>();
-    if (in.getKeyDown("a") || in.getKeyDown("left"))
+    if (in.getKeyDown("a", this) || in.getKeyDown("left", this))
         TouchInput(false);
-    if (in.getKeyDown("d") || in.getKeyDown("right"))
+    if (in.getKeyDown("d", this) || in.getKeyDown("right", this))
         TouchInput(true);
 }
 

@@ -1,6 +1,7 @@
 // PlayerInputManager: one call per lane switch, false for the left (red) car and true for
 // the right (blue) car. On a desktop, A / left and D / right do the same while the game is
-// shown and a game is being played.
+// shown and a game is being played; while the game is shown it holds the keyboard, so the
+// car behind the phone hears none of its keys.
 #pragma once
 
 #include "engine/core/Component.h"
@@ -18,6 +19,8 @@ public:
     /// Switches the lane of the right car (true) or the left car (false).
     void TouchInput(bool leftRight);
 
+    void onEnable() override;
+    void onDisable() override;
     void onUpdate() override;
     void describe(engine::FieldList& f) override;
 };

@@ -13,6 +13,18 @@
 
 namespace game::minigame {
 
+namespace {
+
+/// The first finger still on the screen; a finger lifted this frame is listed but not held.
+const engine::Touch* heldFinger(const engine::Input& in) {
+    for (const engine::Touch& t : in.touches())
+        if (t.phase != engine::TouchPhase::Ended && t.phase != engine::TouchPhase::Canceled)
+            return &t;
+    return nullptr;
+}
+
+} // namespace
+
 void UIManager::ActivateUI(int menutype) {
     if (menutype == MAIN)
         startRoutine(ActivateMainMenu());
@@ -47,11 +59,12 @@ void UIManager::HideIfClickedOutside(engine::SceneObject& outsidePanel) {
     if (outsidePanel.name() == "GameOver")
         return;
     const engine::Input& in = runtime().service<engine::Input>();
-    const bool held = in.getMouseButton(0) || in.touchCount() > 0;
-    if (!held || !outsidePanel.activeSelf())
+    // A finger lifted this frame is no longer held: the tap that opened the pop-up ends on
+    // the frame it opens, wherever on its button the finger was.
+    const engine::Touch* finger = heldFinger(in);
+    if ((!finger && !in.getMouseButton(0)) || !outsidePanel.activeSelf())
         return;
-    const engine::Vector2 point =
-        in.touchCount() > 0 ? in.getTouch(0).position : in.mousePosition();
+    const engine::Vector2 point = finger ? finger->position : in.mousePosition();
     const auto* rect = outsidePanel.getComponent<engine::RectTransform>();
     if (rect && engine::ScreenRects::containsScreenPoint(*rect, point, engine::Camera::main()))
         return;

@@ -93,10 +93,12 @@ void TexturePainter::Paint() {
         return;
     oneClickTime += runtime().time().deltaTime();
     if (oneClickTime < maxOneClickTime && oneClickBrush) {
-        // Cleared before the step, not after it: a tap ends inside that step, which makes
-        // the next touch's first stamp due again; clearing afterwards would swallow it.
-        oneClickBrush = false;
+        // The step's stamp is the touch's first, so it keeps the slider's rotation. A tap
+        // ends inside that step and makes the next touch's first stamp due again: only a
+        // touch still held has used its first stamp up.
         DoAction();
+        if (isDoAction)
+            oneClickBrush = false;
     } else if (oneClickTime > maxOneClickTime) {
         DoAction();
     }

@@ -99,7 +99,9 @@ void Phone::onStart() {
         const auto& track = currentTrack();
         t->text = track ? track->name() : std::string();
     }
-    invokeRepeating([this] { CalculateBattery(); }, 0, 10);
+    // The first reading shows the stored use as it is, before any frame drains it.
+    CalculateBattery();
+    invokeRepeating([this] { CalculateBattery(); }, 10, 10);
     invokeRepeating([this] { TimeMusic(); }, 0, 0.75f);
     Set_DayOfWeek();
     invokeRepeating([this] { Set_TimeOfDay(); }, 0, 45);
@@ -108,6 +110,7 @@ void Phone::onStart() {
 
 void Phone::onUpdate() {
     usingTimeBattery += runtime().time().deltaTime();
+    showMusicVolume();
     if (isMove)
         OpenClosePhone(isOpenClose);
 }

@@ -123,6 +123,9 @@ public:
     void TimeMusic();
     void ChangeTimeMusic();
     void ChangeVolume();
+    /// The volume slider shows what the music's speaker plays at: the options panel's
+    /// music slider sets the same speaker.
+    void showMusicVolume();
 
     // --- battery (PhoneBattery.cpp) ----------------------------------------------------
     void StartingValuesBattery();

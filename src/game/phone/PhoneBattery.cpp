@@ -11,6 +11,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/ads/Admob_Button.h"
+#include "game/ads/RewardedVideoLog.h"
 #include "game/world/TextNote.h"
 
 #include <cfenv>
@@ -95,7 +96,7 @@ engine::Routine Phone::IE_ShowRewardedVideo() {
 }
 
 void Phone::onRewardedVideoEvent(const std::string& eventName, const std::string& msg) {
-    engine::log::info("handler onRewardedVideoEvent---" + eventName + "  rewarded: " + msg);
+    RewardedVideoLog::write(*ad, eventName, msg);
     if (eventName != adsplugin::kEventRewarded || !Admob_Button::isPaintorPhone)
         return;
     usingTimeBattery = 0;

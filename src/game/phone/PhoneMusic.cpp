@@ -146,4 +146,11 @@ void Phone::ChangeVolume() {
     StoredPrefs::SetFloat("musicVolume", slider->value());
 }
 
+void Phone::showMusicVolume() {
+    engine::Slider* slider = volumeSlider.get();
+    engine::AudioSource* source = audioSource.get();
+    if (slider && source && slider->value() != source->volume())
+        slider->setValueWithoutNotify(source->volume());
+}
+
 } // namespace game

@@ -117,4 +117,19 @@ TEST_F(GarageAdsTest, RewardAndInterstitialButtonsReachTheAdComponents) {
     }
 }
 
+TEST_F(GarageAdsTest, EachRewardedVideoEventIsLoggedOnceThoughSeveralHandlersHearIt) {
+    ASSERT_GE(AdsPlugin::Instance().rewardedVideoHandlerCount(), 2u)
+        << "the phone and the ad buttons";
+    auto* ads = AdsPlugin::Instance().serviceAs<adsplugin::ScriptedAdService>();
+    ASSERT_NE(ads, nullptr);
+    LogCapture log;
+    ads->raiseReward("first");
+    ads->raiseReward("first"); // the same words again in the same frame: its own event
+    frames(1);
+    ads->raiseClosed();
+    frames(1);
+    EXPECT_EQ(log.count("handler onRewardedVideoEvent---"), 3u);
+    EXPECT_EQ(log.count("  rewarded: first"), 2u);
+}
+
 } // namespace

@@ -11,6 +11,7 @@
 #include "engine/platform/Browser.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScreenRects.h"
 #include "game/minigame/AudioManager.h"
 #include "game/minigame/SoundButton.h"
 #include "game/minigame/UIManager.h"
@@ -67,6 +68,42 @@ TEST(LanoraScreens, HoldingThePointerOutsideClosesAPopUpButNeverTheGameOverOne) 
     press(s, kOutside);
     EXPECT_TRUE(s.shown("GameOver")) << "the game-over pop-up ignores it";
     EXPECT_TRUE(s.shown("Panel"));
+}
+
+// A finger's tap, through the input layer: down on one frame, lifted on the next.
+void fingerTap(Stage& s, engine::Vector2 at) {
+    auto& in = s.rt.service<engine::Input>();
+    in.feedTouch(0, engine::TouchPhase::Began, at);
+    s.step();
+    in.feedTouch(0, engine::TouchPhase::Ended, at);
+    s.step();
+}
+
+TEST(LanoraScreens, ATapOnTheStatsButtonOutsideItsCardOpensTheCardAndKeepsItOpen) {
+    Stage s;
+    s.seconds(0.4f);
+    // A spot of the button that the card, once shown, does not cover.
+    const engine::Rect button =
+        s.object("Stats").getComponent<engine::RectTransform>()->screenRect();
+    const auto* card = s.object("StatsPopUp").getComponent<engine::RectTransform>();
+    engine::Vector2 spot{-1, -1};
+    for (float fx : {0.05f, 0.5f, 0.95f})
+        for (float fy : {0.05f, 0.5f, 0.95f}) {
+            const engine::Vector2 p{button.x + button.width * fx, button.y + button.height * fy};
+            if (spot.x < 0 && !engine::ScreenRects::containsScreenPoint(*card, p, nullptr))
+                spot = p;
+        }
+    ASSERT_GE(spot.x, 0) << "the fixture needs a part of the button off the card";
+    engine::LogCapture log;
+    fingerTap(s, spot);
+    EXPECT_TRUE(s.shown("StatsPopUp"));
+    EXPECT_TRUE(s.shown("Panel"));
+    s.step(5);
+    EXPECT_TRUE(s.shown("StatsPopUp")) << "the lifted finger is not held";
+    EXPECT_FALSE(log.contains("Clicked Outside"));
+    fingerTap(s, kOutside);
+    EXPECT_FALSE(s.shown("StatsPopUp")) << "a finger held down outside the card closes it";
+    EXPECT_EQ(log.count("Clicked Outside"), 1u);
 }
 
 TEST(LanoraScreens, SoundSwitchesFlipOnlyBetweenSilenceAndFullVolume) {

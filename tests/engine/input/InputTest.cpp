@@ -190,3 +190,53 @@ TEST_F(InputTest, ReleaseAllLetsGoOfEverything) {
     ASSERT_EQ(in.touchCount(), 1);
     EXPECT_EQ(in.getTouch(0).phase, TouchPhase::Canceled);
 }
+
+TEST_F(InputTest, KeysGoToTheKeyboardsHolderAlone) {
+    int field = 0, game = 1; // two holders: only their addresses count
+    for (const char* k : {"r", "d", "q", "escape", "tab"})
+        in.feedKey(k, true);
+    step();
+    ASSERT_EQ(in.keyboardHolder(), nullptr);
+    ASSERT_TRUE(in.getButtonDown("Gear"));
+    ASSERT_GT(in.getAxis("Horizontal"), 0);
+
+    struct Case {
+        const char* what;
+        bool plainKey, holderKey, gear, steer, tilt, escape, tab;
+    };
+    auto seen = [&](const void* holder) {
+        return Case{"",
+                    in.getKeyDown("r"),
+                    in.getKeyDown("r", holder),
+                    in.getButtonDown("Gear") || in.getButton("Gear"),
+                    in.getAxis("Horizontal") != 0,
+                    in.acceleration().x != 0,
+                    in.getKeyDown("escape"),
+                    in.getKey("tab")};
+    };
+    auto expect = [&](const Case& want, const void* holder) {
+        SCOPED_TRACE(want.what);
+        const Case got = seen(holder);
+        EXPECT_EQ(got.plainKey, want.plainKey);
+        EXPECT_EQ(got.holderKey, want.holderKey);
+        EXPECT_EQ(got.gear, want.gear);
+        EXPECT_EQ(got.steer, want.steer);
+        EXPECT_EQ(got.tilt, want.tilt);
+        EXPECT_EQ(got.escape, want.escape);
+        EXPECT_EQ(got.tab, want.tab);
+    };
+    in.claimKeyboard(&game, Input::KeyClaim::PlayKeys);
+    expect({"a screen played with the keys: the menu keys still pass", false, true, false, false,
+            false, true, true},
+           &game);
+    in.claimKeyboard(&field); // a text field over it takes every key
+    EXPECT_EQ(in.keyboardHolder(), &field);
+    expect({"a text field takes all", false, true, false, false, false, false, false}, &field);
+    EXPECT_FALSE(in.getKeyDown("r", &game)) << "the holder below waits its turn";
+    in.releaseKeyboard(&field);
+    EXPECT_EQ(in.keyboardHolder(), &game);
+    in.releaseKeyboard(&game);
+    in.releaseKeyboard(&game); // twice is harmless
+    expect({"let go: the game's controls again", true, true, true, true, true, true, true},
+           nullptr);
+}

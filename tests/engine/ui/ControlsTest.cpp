@@ -149,8 +149,11 @@ TEST_F(Controls, InputFieldTakesTypedTextUntilReturn) {
     tap(centreOf(f));
     EXPECT_TRUE(f.isFocused());
     EXPECT_TRUE(input().textInputWanted());
+    EXPECT_EQ(input().keyboardHolder(), &f) << "typing drives nothing else";
+    input().feedKey("r", true);
     input().feedText("Ayşe");
     step();
+    EXPECT_FALSE(input().getButtonDown("Gear"));
     input().feedKey("backspace", true);
     input().feedText("e G"); // cut at five characters
     step();
@@ -161,6 +164,12 @@ TEST_F(Controls, InputFieldTakesTypedTextUntilReturn) {
     step();
     EXPECT_FALSE(f.isFocused());
     EXPECT_FALSE(input().textInputWanted());
+    EXPECT_EQ(input().keyboardHolder(), nullptr);
     EXPECT_EQ(ended, "Ayşe ");
     EXPECT_EQ(changes, 2);
+
+    tap(centreOf(f));
+    ASSERT_EQ(input().keyboardHolder(), &f);
+    f.sceneObject().setActive(false); // its screen closed mid-edit
+    EXPECT_EQ(input().keyboardHolder(), nullptr);
 }

@@ -171,20 +171,27 @@ TEST(Options, TwoSetUprightPressesWithinTwoSecondsLiftTheCarOnce) {
     EXPECT_LT(Vector3::distance(m.car->transform().position(), {8, 4.5f, 18}), 1e-4f);
 }
 
-TEST(Options, AMapStartRestoresTheStoredMusicVolumeOnTheMusicThatPlays) {
+TEST(Options, TheMusicSliderShowsWhatPlaysAndMovingItStoresItForTheNextStart) {
     OptionsMap m(1);
-    StoredPrefs::SetFloat("Music_Volume", 0.25f);
     SceneObject& musicObj = m.rt.createObject("MainMusic");
     AudioSource& music = musicObj.addComponent<AudioSource>();
+    music.setVolume(0.25f); // as the phone's start-up left it
     m.options->Music_AS = &music;
     m.options->Music_Slider = &ui::slider(*m.panel, "Music_Slider", {.size = {300, 30}});
     m.rt.step(kFrame);
-    EXPECT_FLOAT_EQ(music.volume(), 0.25f);
     EXPECT_FLOAT_EQ(m.options->Music_Slider->value(), 0.25f);
+    EXPECT_FLOAT_EQ(music.volume(), 0.25f) << "a map start leaves the music as it plays";
+
     m.options->Music_Slider->setValue(0.6f);
     m.options->MUSIC_VolumeChange(*m.options->Music_Slider);
     EXPECT_FLOAT_EQ(music.volume(), 0.6f);
     EXPECT_FLOAT_EQ(StoredPrefs::GetFloat("Music_Volume"), 0.6f);
+    EXPECT_FLOAT_EQ(StoredPrefs::GetFloat("musicVolume"), 0.6f) << "what the next start plays";
+
+    music.setVolume(0.3f); // the phone's volume slider, moved later
+    m.rt.step(kFrame);
+    EXPECT_FLOAT_EQ(m.options->Music_Slider->value(), 0.3f);
+    EXPECT_FLOAT_EQ(StoredPrefs::GetFloat("Music_Volume"), 0.6f) << "only its own slider writes it";
 }
 
 TEST(MainMusic, ASecondSceneKeepsTheFirstMusicPlayingAndRemovesItsOwn) {
@@ -245,11 +252,13 @@ TEST(Options, TheMusicVolumeGoesToTheMusicThatSurvivedNotToTheRemovedCopy) {
     ASSERT_TRUE(rt.loadSceneNow("One"));
     rt.step(kFrame);
     AudioSource* kept = MainMusic::_instance->sceneObject().getComponentInChildren<AudioSource>();
-    EXPECT_FLOAT_EQ(kept->volume(), 0.3f);
-    kept->setVolume(1.0f);
     rt.loadScene("Two");
     run(rt, 0.1f);
     EXPECT_EQ(MainMusic::_instance->sceneObject().getComponentInChildren<AudioSource>(), kept);
-    EXPECT_FLOAT_EQ(kept->volume(), 0.3f);
-    EXPECT_EQ(rt.find("Options")->getComponent<Options>()->Music_AS.get(), kept);
+    Options& options = *rt.find("Options")->getComponent<Options>();
+    EXPECT_EQ(options.Music_AS.get(), kept);
+    Slider& slider = rt.createObject("Music_Slider").addComponent<Slider>();
+    slider.setValueWithoutNotify(0.45f);
+    options.MUSIC_VolumeChange(slider);
+    EXPECT_FLOAT_EQ(kept->volume(), 0.45f);
 }

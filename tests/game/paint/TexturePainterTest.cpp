@@ -240,6 +240,24 @@ TEST_F(PainterFixture, StampsTurnAlongTheStrokeExceptTheFirst) {
     }
 }
 
+TEST_F(PainterFixture, EveryQuickTapKeepsTheSliderRotationWhereverTheTapBeforeIt) {
+    for (float rotation : {0.0f, 30.0f}) {
+        SCOPED_TRACE(rotation);
+        painter->AllRemoveBrushes();
+        painter->brushRotation = rotation;
+        // Far apart, so a stamp turned towards the one before would show at once.
+        const Vector2 taps[] = {{0.2f, 0.2f}, {0.7f, 0.3f}, {0.4f, 0.8f}, {0.9f, 0.9f}};
+        for (Vector2 at : taps)
+            tap(at.x, at.y);
+        ASSERT_EQ(stamps(), 4);
+        for (int i = 0; i < stamps(); ++i) {
+            const Vector3 r = stamp(i).transform().right();
+            EXPECT_NEAR(r.x, std::cos(rotation * 3.14159265f / 180), 1e-4f) << "tap " << i;
+            EXPECT_NEAR(r.y, std::sin(rotation * 3.14159265f / 180), 1e-4f) << "tap " << i;
+        }
+    }
+}
+
 TEST_F(PainterFixture, TheBakeHidesTheCursorClearsTheStampsAndLetsPaintingGoOn) {
     down(screenOf(0.5f, 0.5f));
     int guard = 0;

@@ -50,6 +50,25 @@ TEST_F(PhoneBatteryTest, ThePercentageRoundsAHalfToEvenAndTheBarTurnsRedBelowThi
     }
 }
 
+TEST_F(PhoneBatteryTest, TheFirstReadingShowsTheStoredUseAsItIs) {
+    struct Case {
+        float stored;
+        const char* text;
+    };
+    // A half left over rounds to even only if no frame of drain has crept in; the full
+    // capacity used is %0 without the empty screen.
+    const Case cases[] = {{2250, "%88"}, {18000, "%0"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        StoredPrefs::SetFloat("usingTimeBattery", c.stored);
+        w.restart();
+        p = &w.load("City");
+        EXPECT_EQ(p->percentofBatteryText->text, c.text);
+        EXPECT_FALSE(w.active("NullBattery"));
+        EXPECT_FLOAT_EQ(StoredPrefs::GetFloat("usingTimeBattery"), c.stored);
+    }
+}
+
 TEST_F(PhoneBatteryTest, PastTheCapacityOnlyTheEmptyScreenStaysOnAtEveryRun) {
     p->usingTimeBattery = p->maxTimeofBaterry - 5;
     w.seconds(10); // drains with game time, whether the phone is open or not
