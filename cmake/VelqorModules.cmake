@@ -53,6 +53,10 @@ endfunction()
 
 function(velqor_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -Wno-missing-field-initializers)
+  if(EMSCRIPTEN)
+    # The browser's clang 14 takes coroutines from std::experimental (cmake/web/include).
+    target_compile_options(${target} PRIVATE -Wno-deprecated-experimental-coroutine)
+  endif()
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # g++ 12 reports false -Wrestrict positives inside std::string
     target_compile_options(${target} PRIVATE -Wno-restrict)
