@@ -13,6 +13,7 @@
 #include "engine/core/Screen.h"
 #include "engine/input/Input.h"
 #include "engine/io/DataFolder.h"
+#include "engine/io/FileUpkeep.h"
 #include "engine/io/StoredPrefs.h"
 #include "engine/net/WebService.h"
 #include "engine/platform/App.h"
@@ -42,9 +43,12 @@ std::filesystem::path defaultDataDir() {
 
 } // namespace
 
+std::filesystem::path dataFolderOf(const AppOptions& options) {
+    return options.dataDir.empty() ? defaultDataDir() : std::filesystem::path(options.dataDir);
+}
+
 bool openStore(const AppOptions& options) {
-    std::filesystem::path dir =
-        options.dataDir.empty() ? defaultDataDir() : std::filesystem::path(options.dataDir);
+    const std::filesystem::path dir = dataFolderOf(options);
     if (!engine::DataFolder::set(dir)) {
         std::cerr << "cannot use the data folder " << dir << "\n";
         return false;
@@ -73,6 +77,7 @@ bool GameApp::setUp() {
     engine::Screen::setSize(options_.width, options_.height);
     if (!openStore(options_))
         return false;
+    engine::files::sweepStaleTemporaries(); // saves that a crash cut short leave these behind
     std::filesystem::path settingsPath = options_.settings.empty()
                                              ? assetsDir() / "settings.toml"
                                              : std::filesystem::path(options_.settings);

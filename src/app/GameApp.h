@@ -5,6 +5,7 @@
 
 #include "app/AppOptions.h"
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -18,6 +19,8 @@ namespace app {
 
 class ScriptDriver;
 
+/// The data folder the options name: --data-dir, else the platform's pref path.
+std::filesystem::path dataFolderOf(const AppOptions& options);
 /// Sets the data folder (--data-dir or the platform's pref path) and opens the store in it.
 bool openStore(const AppOptions& options);
 

@@ -23,10 +23,59 @@ int setResult(bool stored, const PrefsRequest& r, std::ostream& err) {
     return 1;
 }
 
+bool onlyReads(const std::string& action) {
+    return action == "list" || action == "get" || action == "get-int-array";
+}
+
+int repairResult(std::ostream& out, std::ostream& err) {
+    const engine::PrefsStore& store = StoredPrefs::currentStore();
+    const std::string kept = std::to_string(store.salvagedCount()) + " values that could be read";
+    if (!store.foundDamaged()) {
+        if (!store.keepsChanges()) {
+            err << "prefs repair: the stored preferences cannot be opened for writing\n";
+            return 1;
+        }
+        out << "The stored preferences are sound; nothing to repair.\n";
+        return 0;
+    }
+    if (store.movedAsideTo().empty()) {
+        err << "prefs repair: the stored preferences are damaged and cannot be replaced; " << kept
+            << " were found, nothing was changed\n";
+        return 1;
+    }
+    out << "The stored preferences were damaged: " << kept
+        << " are kept in a fresh store; the damaged file is now "
+        << store.movedAsideTo().filename().string() << ".\n";
+    return 0;
+}
+
 } // namespace
+
+int runPrefsCommandIn(const std::filesystem::path& dataFolder, const PrefsRequest& r,
+                      std::ostream& out, std::ostream& err) {
+    int code = 0;
+    if (onlyReads(r.action)) {
+        const bool sound = StoredPrefs::openForReading(dataFolder);
+        code = runPrefsCommand(r, out, err);
+        if (!sound) {
+            err << "prefs " << r.action
+                << ": the stored preferences are damaged; only the values that could be read "
+                   "are shown. `velqor prefs repair` keeps them in a fresh store.\n";
+            if (code == 0)
+                code = kDamagedStoreExit;
+        }
+    } else {
+        StoredPrefs::open(dataFolder);
+        code = runPrefsCommand(r, out, err);
+    }
+    StoredPrefs::close();
+    return code;
+}
 
 int runPrefsCommand(const PrefsRequest& r, std::ostream& out, std::ostream& err) {
     const std::string& a = r.action;
+    if (a == "repair")
+        return repairResult(out, err);
     if (a == "list") {
         for (const auto& e : StoredPrefs::entries())
             out << e.key << "\t" << engine::kindName(engine::kindOf(e.value)) << "\t"

@@ -64,15 +64,16 @@ int main(int argc, char** argv) {
         ->check(CLI::IsMember({"info", "debug"}));
 
     app::PrefsRequest prefs;
-    CLI::App* prefsCmd =
-        cli.add_subcommand("prefs", "Look inside the stored preferences of the data folder");
+    CLI::App* prefsCmd = cli.add_subcommand(
+        "prefs", "Look inside (or repair) the stored preferences of the data folder");
     prefsCmd
         ->add_option(
             "action", prefs.action,
-            "list | get | set-int | set-float | set-string | set-int-array | get-int-array")
+            "list | get | get-int-array (these never change the store) | repair | set-int | "
+            "set-float | set-string | set-int-array")
         ->required()
-        ->check(CLI::IsMember({"list", "get", "set-int", "set-float", "set-string", "set-int-array",
-                               "get-int-array"}));
+        ->check(CLI::IsMember({"list", "get", "get-int-array", "repair", "set-int", "set-float",
+                               "set-string", "set-int-array"}));
     prefsCmd->add_option("key", prefs.key, "The key");
     prefsCmd->add_option("values", prefs.values, "Value(s)");
     prefsCmd->add_option("--data-dir", o.dataDir,
@@ -94,11 +95,8 @@ int main(int argc, char** argv) {
         o.width = w;
         o.height = h;
     }
-    if (*prefsCmd) {
-        if (!app::openStore(o))
-            return 1;
-        return app::runPrefsCommand(prefs, std::cout, std::cerr);
-    }
+    if (*prefsCmd)
+        return app::runPrefsCommandIn(app::dataFolderOf(o), prefs, std::cout, std::cerr);
     // On the heap: in the browser run() never returns (the page's animation frames go on
     // playing the game after main has gone), so nothing of main's stack may be left in use.
     auto game = std::make_unique<app::GameApp>(o);

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <map>
 #include <sstream>
 
 namespace {
@@ -84,6 +86,77 @@ TEST(PrefsCommandTest, SetsFailWhenTheStoreCannotKeepThem) {
 
     engine::StoredPrefs::Scope memory; // kept for this run only: not stored either
     EXPECT_EQ(prefs("set-string", "note", {"x"}).code, 1);
+}
+
+Outcome prefsIn(const std::filesystem::path& folder, std::string action, std::string key = {}) {
+    std::ostringstream out, err;
+    int code = app::runPrefsCommandIn(folder, {std::move(action), std::move(key), {}}, out, err);
+    return {code, out.str(), err.str()};
+}
+
+/// Every file of the folder with its bytes.
+std::map<std::string, std::string> snapshot(const std::filesystem::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) {
+        std::ifstream in(e.path(), std::ios::binary);
+        files[e.path().filename().string()] = {std::istreambuf_iterator<char>(in), {}};
+    }
+    return files;
+}
+
+// Looking inside never changes the folder, sound or damaged: a damaged store is reported and
+// read as far as it can be. Only `repair` moves it aside and keeps what could be read.
+TEST(PrefsCommandTest, LookingChangesNothingAndOnlyRepairMendsADamagedStore) {
+    testing_support::TempDir dir;
+    const auto data = dir / "data";
+    EXPECT_EQ(prefsIn(data, "list").code, 0);
+    EXPECT_FALSE(std::filesystem::exists(data)) << "a look makes no folder or store";
+    {
+        engine::StoredPrefs::Scope store(data);
+        for (int i = 0; i < 60; ++i)
+            engine::StoredPrefs::SetString("Car" + std::to_string(i) + "Paint",
+                                           std::string(300, 'p'));
+    }
+    const auto sound = snapshot(data);
+    for (const char* action : {"list", "get", "get-int-array"}) {
+        SCOPED_TRACE(action);
+        EXPECT_EQ(prefsIn(data, action, "Car7Paint").code, 0);
+        EXPECT_EQ(snapshot(data), sound);
+    }
+    const std::string everything = prefsIn(data, "list").out;
+
+    {
+        std::fstream f(data / "prefs.sqlite3", std::ios::binary | std::ios::in | std::ios::out);
+        f.seekp(3 * 4096); // a leaf page of the table
+        const std::string junk(4096, '\x5a');
+        f.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+    }
+    const auto damaged = snapshot(data);
+    const Outcome list = prefsIn(data, "list");
+    EXPECT_EQ(list.code, app::kDamagedStoreExit);
+    EXPECT_NE(list.err.find("damaged"), std::string::npos) << list.err;
+    EXPECT_NE(list.err.find("prefs repair"), std::string::npos) << list.err;
+    const auto lines = std::count(list.out.begin(), list.out.end(), '\n');
+    EXPECT_GE(lines, 40) << "what can be read is shown";
+    EXPECT_LT(lines, 60);
+    const std::string firstKey = list.out.substr(0, list.out.find('\t'));
+    EXPECT_EQ(prefsIn(data, "get", firstKey).out, std::string(300, 'p') + "\n");
+    EXPECT_EQ(snapshot(data), damaged) << "nothing moved, mended or made";
+
+    const Outcome repair = prefsIn(data, "repair");
+    EXPECT_EQ(repair.code, 0) << repair.err;
+    EXPECT_NE(repair.out.find(std::to_string(lines) + " values that could be read are kept"),
+              std::string::npos)
+        << repair.out;
+    const Outcome after = prefsIn(data, "list");
+    EXPECT_EQ(after.code, 0) << after.err;
+    EXPECT_EQ(after.out, list.out);
+    EXPECT_NE(everything, after.out);
+    std::size_t aside = 0;
+    for (const auto& [name, bytes] : snapshot(data))
+        aside += name.starts_with("prefs.sqlite3.corrupt-") && bytes == damaged.at("prefs.sqlite3");
+    EXPECT_EQ(aside, 1u) << "the damaged file is kept aside as it was";
+    EXPECT_NE(prefsIn(data, "repair").out.find("sound"), std::string::npos);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "support/Unprivileged.h"
 
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -41,6 +43,26 @@ std::string runUnprivileged(const std::function<std::string()>& body) {
 void openForEveryone(const std::filesystem::path& folder) {
     namespace fs = std::filesystem;
     fs::permissions(folder, fs::perms::all, fs::perm_options::add);
+}
+
+std::string runWithFailingWrites(const std::filesystem::path& folder, WriteFault fault,
+                                 const std::function<std::string()>& body) {
+    namespace fs = std::filesystem;
+    const fs::perms readOnly = fs::perms::owner_read | fs::perms::owner_exec |
+                               fs::perms::others_read | fs::perms::others_exec;
+    fs::permissions(folder, fault == WriteFault::ReadOnlyFolder ? readOnly : fs::perms::all);
+    const std::string result = runUnprivileged([&] {
+        if (fault == WriteFault::DiskFull) {
+            std::signal(SIGXFSZ, SIG_IGN); // a write past the limit fails instead of killing
+            rlimit limit{};
+            getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = 16;
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        return body();
+    });
+    fs::permissions(folder, fs::perms::owner_all);
+    return result;
 }
 
 } // namespace testing_support

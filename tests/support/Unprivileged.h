@@ -15,4 +15,14 @@ std::string runUnprivileged(const std::function<std::string()>& body);
 /// Lets the unprivileged child reach `folder`: a temporary folder is private to its owner.
 void openForEveryone(const std::filesystem::path& folder);
 
+/// How the writes of runWithFailingWrites fail.
+enum class WriteFault {
+    DiskFull,       // no file may grow past a few bytes (writes fail with "file too large")
+    ReadOnlyFolder, // the folder may be read but nothing in it created, renamed or removed
+};
+/// Runs `body` as runUnprivileged does, with writes into `folder` failing as `fault` says;
+/// the folder's permissions are set back to the owner's afterwards.
+std::string runWithFailingWrites(const std::filesystem::path& folder, WriteFault fault,
+                                 const std::function<std::string()>& body);
+
 } // namespace testing_support

@@ -41,6 +41,21 @@ int fsyncRetry(int fd) {
     return r;
 }
 
+WriteFailure failureOf(int error) {
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return WriteFailure::DiskFull;
+    case EROFS:
+    case EACCES:
+    case EPERM:
+        return WriteFailure::ReadOnly;
+    default:
+        return WriteFailure::Other;
+    }
+}
+
 /// Makes a rename or unlink inside `folder` durable (in the browser: copied to its storage).
 bool syncFolder(const std::filesystem::path& folder) {
     DataFolder::persist();
@@ -53,6 +68,20 @@ bool syncFolder(const std::filesystem::path& folder) {
 }
 
 } // namespace
+
+const char* describe(WriteFailure failure) {
+    switch (failure) {
+    case WriteFailure::None:
+        return "nothing went wrong";
+    case WriteFailure::DiskFull:
+        return "the disk is full";
+    case WriteFailure::ReadOnly:
+        return "the storage is read-only";
+    case WriteFailure::Other:
+        break;
+    }
+    return "the file could not be written";
+}
 
 std::optional<std::filesystem::path> resolve(const std::filesystem::path& relativePath) {
     if (!DataFolder::isSet()) {
@@ -73,7 +102,8 @@ std::optional<std::filesystem::path> resolve(const std::filesystem::path& relati
     return DataFolder::path() / relativePath;
 }
 
-bool writeFileAtomicAt(const std::filesystem::path& fullPath, std::span<const std::uint8_t> bytes) {
+bool writeFileAtomicAt(const std::filesystem::path& fullPath, std::span<const std::uint8_t> bytes,
+                       WriteFailure* failure) {
     static std::atomic<unsigned> counter{0};
     const std::filesystem::path folder =
         fullPath.has_parent_path() ? fullPath.parent_path() : std::filesystem::path(".");
@@ -81,27 +111,27 @@ bool writeFileAtomicAt(const std::filesystem::path& fullPath, std::span<const st
     std::filesystem::create_directories(folder, ec);
 
     std::filesystem::path temp = fullPath;
-    temp += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    temp +=
+        std::string(kTemporaryMark) + std::to_string(::getpid()) + "-" + std::to_string(counter++);
 
+    int error = 0;
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) {
-        log::error("Cannot write " + fullPath.string() + ": " + errnoText());
-        return false;
+        error = errno;
+    } else {
+        if (!writeAll(fd, bytes.data(), bytes.size()) || fsyncRetry(fd) != 0)
+            error = errno;
+        if (::close(fd) != 0 && error == 0)
+            error = errno;
+        if (error == 0 && ::rename(temp.c_str(), fullPath.c_str()) != 0)
+            error = errno;
+        if (error != 0)
+            ::unlink(temp.c_str());
     }
-    bool ok = writeAll(fd, bytes.data(), bytes.size());
-    ok = ok && fsyncRetry(fd) == 0;
-    std::string failure = ok ? std::string() : errnoText();
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        failure = errnoText();
-    }
-    if (ok && ::rename(temp.c_str(), fullPath.c_str()) != 0) {
-        ok = false;
-        failure = errnoText();
-    }
-    if (!ok) {
-        ::unlink(temp.c_str());
-        log::error("Cannot write " + fullPath.string() + ": " + failure);
+    if (failure)
+        *failure = error == 0 ? WriteFailure::None : failureOf(error);
+    if (error != 0) {
+        log::error("Cannot write " + fullPath.string() + ": " + std::strerror(error));
         return false;
     }
     if (!syncFolder(folder))
@@ -109,10 +139,15 @@ bool writeFileAtomicAt(const std::filesystem::path& fullPath, std::span<const st
     return true;
 }
 
-bool writeFileAtomic(const std::filesystem::path& relativePath,
-                     std::span<const std::uint8_t> bytes) {
+bool writeFileAtomic(const std::filesystem::path& relativePath, std::span<const std::uint8_t> bytes,
+                     WriteFailure* failure) {
     const auto full = resolve(relativePath);
-    return full && writeFileAtomicAt(*full, bytes);
+    if (!full) {
+        if (failure)
+            *failure = WriteFailure::Other;
+        return false;
+    }
+    return writeFileAtomicAt(*full, bytes, failure);
 }
 
 std::optional<std::vector<std::uint8_t>> readFile(const std::filesystem::path& relativePath) {

@@ -130,12 +130,23 @@ std::string uriFor(const std::filesystem::path& file, bool immutable) {
     return uri + (immutable ? "?immutable=1" : "?mode=ro");
 }
 
+/// True when a WAL file lies beside the database: values committed since the last checkpoint
+/// are only there, so it must be read with locks (an immutable read would miss them).
+bool hasWal(const std::filesystem::path& file) {
+    std::filesystem::path wal = file;
+    wal += "-wal";
+    std::error_code ec;
+    return std::filesystem::exists(wal, ec);
+}
+
 /// Every row of a damaged database that can still be read. A scan of the table stops at the
 /// first bad page, so each row id the scan, the key index or the largest id mention is also
 /// looked up on its own: only the rows on bad pages are lost.
 std::vector<PrefEntry> salvage(const std::filesystem::path& file) {
     std::map<std::int64_t, PrefEntry> rows;
     for (const bool immutable : {false, true}) {
+        if (!immutable && !hasWal(file))
+            continue; // everything is in the main file: read it without making side files
         sqlite3* db = nullptr;
         if (sqlite3_open_v2(uriFor(file, immutable).c_str(), &db,
                             SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK) {
@@ -235,27 +246,86 @@ std::unique_ptr<PrefsStore> PrefsStore::open(const std::filesystem::path& file) 
                 const std::size_t written = store->restore(kept);
                 log::error("Kept " + std::to_string(written) +
                            " stored preferences that could still be read from the damaged store");
+                store->damaged_ = true;
+                store->aside_ = aside;
+                store->salvaged_ = written;
                 return store;
             }
             store->disconnect();
+        } else {
+            auto copy = salvagedInMemory(file);
+            log::error("Stored preferences " + file.string() + " are corrupt (" + error +
+                       ") and cannot be replaced; kept " + std::to_string(copy->salvaged_) +
+                       " values that could still be read, but changes will not be kept");
+            return copy;
         }
     } else {
         // A folder or file that cannot be written: the saved values can still be read.
         std::string why = error;
         for (const Access access : {Access::ReadOnly, Access::Immutable}) {
-            if (store->connect(file, access, &error) == SQLITE_OK) {
+            const int readRc = store->connect(file, access, &error);
+            if (readRc == SQLITE_OK) {
                 store->readOnly_ = true;
                 log::error("Stored preferences " + file.string() + " cannot be written (" + why +
                            "); saved values are read, but changes will not be kept");
                 return store;
             }
             store->disconnect();
+            if (isCorruption(readRc)) {
+                // Damaged as well: what can be read is used for this run, as a writable
+                // folder would keep it in a fresh store.
+                auto copy = salvagedInMemory(file);
+                log::error("Stored preferences " + file.string() + " are corrupt (" + error +
+                           ") and cannot be written (" + why + "); kept " +
+                           std::to_string(copy->salvaged_) +
+                           " values that could still be read, but changes will not be kept");
+                return copy;
+            }
         }
     }
     log::error("Stored preferences " + file.string() + " cannot be opened (" + error +
                "); keeping preferences in memory for this run");
     store = openInMemory();
     return store;
+}
+
+std::unique_ptr<PrefsStore> PrefsStore::openForReading(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec))
+        return openInMemory(); // nothing stored yet, and nothing is made
+    std::unique_ptr<PrefsStore> store(new PrefsStore());
+    std::string error;
+    int rc = SQLITE_CANTOPEN;
+    // Without a WAL file everything is in the main file, and an immutable read makes no lock
+    // or side file; with one, the values in it are read through a locking read-only connection.
+    for (const Access access : {Access::ReadOnly, Access::Immutable}) {
+        if (access == Access::ReadOnly && !hasWal(file))
+            continue;
+        rc = store->connect(file, access, &error);
+        if (rc == SQLITE_OK) {
+            store->readOnly_ = true;
+            return store;
+        }
+        store->disconnect();
+        if (isCorruption(rc))
+            break;
+    }
+    if (isCorruption(rc)) {
+        auto copy = salvagedInMemory(file);
+        log::error("Stored preferences " + file.string() + " are corrupt (" + error + "); " +
+                   std::to_string(copy->salvaged_) +
+                   " values could still be read, and the file is left as it is");
+        return copy;
+    }
+    log::error("Stored preferences " + file.string() + " cannot be read (" + error + ")");
+    return openInMemory();
+}
+
+std::unique_ptr<PrefsStore> PrefsStore::salvagedInMemory(const std::filesystem::path& file) {
+    auto copy = openInMemory();
+    copy->salvaged_ = copy->restore(salvage(file));
+    copy->damaged_ = true;
+    return copy;
 }
 
 std::size_t PrefsStore::restore(const std::vector<PrefEntry>& entries) {

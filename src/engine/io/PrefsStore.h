@@ -1,7 +1,8 @@
 // The database behind stored preferences: one SQLite table (key, kind, value) in the data
 // folder, WAL journal, every set committed before it returns, reads served from a map loaded
 // at open. A database that is corrupt has every readable row copied into a fresh one, and is
-// moved aside. One that cannot be written is opened read-only: saved values stay readable.
+// moved aside; where it cannot be replaced, the readable rows are used in memory for the run.
+// One that cannot be written is opened read-only: saved values stay readable.
 #pragma once
 
 #include <cstdint>
@@ -45,8 +46,16 @@ public:
     /// from the damaged one. A file that cannot be written (a read-only folder or file) is
     /// opened read-only: its values read as stored and every set is refused. When the file
     /// cannot be used at all it is left alone and the store lives in memory for this run.
+    /// A corrupt file that cannot be moved aside or written (a read-only folder) is left as it
+    /// is, and its readable rows are used in memory for this run (changes are not kept).
     /// Each case is logged once as an error; open never fails.
     static std::unique_ptr<PrefsStore> open(const std::filesystem::path& file);
+    /// Opens the file for reading only, changing nothing in its folder: no file is created,
+    /// moved or mended. A missing file reads as an empty store; a corrupt one is read as far
+    /// as it can be (the rows a repairing open would keep) into a store in memory, and is
+    /// reported by foundDamaged() and one error line. Every set of a store opened this way
+    /// is refused or not kept.
+    static std::unique_ptr<PrefsStore> openForReading(const std::filesystem::path& file);
     /// A store that keeps nothing after it is closed (tests, tools).
     static std::unique_ptr<PrefsStore> openInMemory();
 
@@ -71,6 +80,12 @@ public:
     bool readOnly() const { return readOnly_; }
     /// True when a successful set is kept after this run.
     bool keepsChanges() const { return persistent() && !readOnly_; }
+    /// True when the file was found corrupt at open (and mended or read as far as it could).
+    bool foundDamaged() const { return damaged_; }
+    /// Where a corrupt file was moved by open; empty when nothing was moved.
+    const std::filesystem::path& movedAsideTo() const { return aside_; }
+    /// How many values could still be read from a corrupt file.
+    std::size_t salvagedCount() const { return salvaged_; }
 
 private:
     enum class Access { ReadWrite, ReadOnly, Immutable };
@@ -81,12 +96,17 @@ private:
     void disconnect();
     /// Writes every entry in one transaction; returns how many were written.
     std::size_t restore(const std::vector<PrefEntry>& entries);
+    /// A store in memory holding what can still be read from the corrupt `file`.
+    static std::unique_ptr<PrefsStore> salvagedInMemory(const std::filesystem::path& file);
 
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* delete_ = nullptr;
     std::filesystem::path file_;
     bool readOnly_ = false;
+    bool damaged_ = false;
+    std::filesystem::path aside_;
+    std::size_t salvaged_ = 0;
     std::map<std::string, PrefValue, std::less<>> cache_;
 };
 

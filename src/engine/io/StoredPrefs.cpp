@@ -131,6 +131,16 @@ bool StoredPrefs::open(const std::filesystem::path& dataFolder) {
     return current()->persistent();
 }
 
+bool StoredPrefs::openForReading(const std::filesystem::path& dataFolder) {
+    current().reset();
+    current() = PrefsStore::openForReading(dataFolder / PrefsStore::kFileName);
+    return !current()->foundDamaged();
+}
+
+const PrefsStore& StoredPrefs::currentStore() {
+    return store();
+}
+
 void StoredPrefs::openInMemory() {
     current().reset();
     current() = PrefsStore::openInMemory();

@@ -60,6 +60,12 @@ public:
     /// replacing the current store. A corrupt file is moved aside (see PrefsStore::open).
     /// Returns false when the store had to fall back to memory.
     static bool open(const std::filesystem::path& dataFolder);
+    /// Opens the store file in dataFolder for reading only (see PrefsStore::openForReading):
+    /// nothing in the folder changes. Returns false when the file was found damaged.
+    static bool openForReading(const std::filesystem::path& dataFolder);
+    /// The current store (opened as the game does when none is yet), for tools that report
+    /// how it was found.
+    static const PrefsStore& currentStore();
     /// Replaces the current store with an empty in-memory one.
     static void openInMemory();
     /// Closes the current store (everything set is already on disk).

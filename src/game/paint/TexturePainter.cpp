@@ -17,6 +17,7 @@
 #include "engine/ui/UiService.h"
 #include "game/paint/PaintCar.h"
 #include "game/world/HumanController.h"
+#include "game/world/TextNote.h"
 
 #include <cmath>
 
@@ -31,6 +32,8 @@ constexpr float kBakeDelay = 0.1f;
 constexpr float kRadToDeg = 57.29578f;
 // Saves favour speed over size: level 1 keeps a 1024 x 1024 save well inside a frame budget.
 constexpr int kSaveCompression = 1;
+/// How long the note about a save that failed stays up.
+constexpr float kSaveFailedNoteSeconds = 4;
 
 SpriteRenderer* spriteOf(Ref<SceneObject>& o) {
     SceneObject* obj = o.get();
@@ -250,7 +253,11 @@ Routine TexturePainter::SaveTextureToFile(TexturePtr savedTexture) {
         car->setPixels(savedTexture->width(), savedTexture->height(), savedTexture->format(),
                        savedTexture->pixels());
         car->apply();
-        writeSavedFile(*car, *savedTexture);
+        files::WriteFailure failure = files::WriteFailure::None;
+        if (!writeSavedFile(*car, *savedTexture, &failure) && failure != files::WriteFailure::None)
+            TextNote::TextNotification(std::string("The paint could not be saved: ") +
+                                           files::describe(failure) + ".",
+                                       kSaveFailedNoteSeconds);
     }
     co_await NextFrame{};
 }
@@ -259,12 +266,18 @@ std::string TexturePainter::savedFileName(const Texture& texture) {
     return texture.name() + ".png";
 }
 
-bool TexturePainter::writeSavedFile(const Texture& texture, const Texture& image) {
+bool TexturePainter::writeSavedFile(const Texture& texture, const Texture& image,
+                                    files::WriteFailure* failure) {
     // The flag is only set once the picture is safely in place, so a flag never points at a
-    // file that a failed write did not leave.
+    // file that a failed write did not leave; the earlier save stays as it was.
     // Both the encoder and the file write log their own failure.
     auto png = encodeToPng(image, kSaveCompression);
-    if (!png || !files::writeFileAtomic(savedFileName(texture), *png))
+    if (!png) {
+        if (failure)
+            *failure = files::WriteFailure::Other;
+        return false;
+    }
+    if (!files::writeFileAtomic(savedFileName(texture), *png, failure))
         return false;
     return StoredPrefs::SetBool(texture.name(), true);
 }

@@ -30,6 +30,9 @@ class Camera;
 class ColourPickerWidget;
 class Slider;
 class Toggle;
+namespace files {
+enum class WriteFailure;
+}
 } // namespace engine
 
 namespace game {
@@ -111,8 +114,10 @@ public:
     /// unchanged) when the file is missing or does not decode.
     static bool loadSavedFile(engine::Texture& texture);
     /// Writes `image` as the saved file of `texture` (atomically), then sets the stored flag
-    /// under the texture's name. False (logged, flag untouched) when the write failed.
-    static bool writeSavedFile(const engine::Texture& texture, const engine::Texture& image);
+    /// under the texture's name. False (logged, flag untouched, the earlier file kept) when the
+    /// write failed, with the reason in `failure` when one is given.
+    static bool writeSavedFile(const engine::Texture& texture, const engine::Texture& image,
+                               engine::files::WriteFailure* failure = nullptr);
 
     /// Brings the canvas image up to date with what changed since it was last drawn.
     void drawCanvas();

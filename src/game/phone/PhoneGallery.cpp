@@ -6,12 +6,14 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/io/FileUpkeep.h"
 #include "engine/io/Files.h"
 #include "engine/io/StoredPrefs.h"
 #include "engine/render/Material.h"
 #include "engine/render/TexturePng.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UiService.h"
+#include "game/world/TextNote.h"
 
 namespace game {
 
@@ -21,6 +23,9 @@ using engine::Texture;
 using engine::TextureFormat;
 
 namespace {
+
+/// How long the note about a photo that could not be saved stays up.
+constexpr float kSaveFailedNoteSeconds = 4;
 
 void setShown(engine::Image* image, bool shown) {
     if (image)
@@ -43,6 +48,21 @@ int pressedIndex(engine::Runtime& rt, bool parentOfPressed) {
     return pressed ? pressed->transform().siblingIndex() : -1;
 }
 
+/// A photo the gallery cannot show. Its file is the player's, so it is never deleted: one the
+/// game cannot read is moved aside (its number may be taken again) under a name the gallery
+/// never lists.
+void leaveOutOfGallery(const std::string& file) {
+    if (!engine::files::exists(file)) {
+        engine::log::warning("Photo " + file + " is missing; left out of the gallery");
+        return;
+    }
+    if (auto aside = engine::files::moveAside(file))
+        engine::log::warning("Photo " + file + " cannot be read; moved aside to " +
+                             aside->string() + " and left out of the gallery");
+    else
+        engine::log::warning("Photo " + file + " cannot be read; left out of the gallery");
+}
+
 } // namespace
 
 std::string Phone::photoFileName(std::int32_t number) {
@@ -58,9 +78,13 @@ void Phone::TakePhoto() {
     cameraTexture->readPixels(shot);
     auto png = engine::encodeToPng(shot);
     // The file goes in place before the list names it, so a run that ends in between never
-    // lists a photo that is not there; a failed write takes no number.
-    if (!png || !engine::files::writeFileAtomic(photoFileName(number), *png)) {
+    // lists a photo that is not there; a failed write takes no number, and the player is told.
+    engine::files::WriteFailure failure = engine::files::WriteFailure::Other;
+    if (!png || !engine::files::writeFileAtomic(photoFileName(number), *png, &failure)) {
         engine::log::warning("The photo could not be saved");
+        TextNote::TextNotification(std::string("The photo could not be saved: ") +
+                                       engine::files::describe(failure) + ".",
+                                   kSaveFailedNoteSeconds);
         return;
     }
     photoNumbers.push_back(number);
@@ -87,9 +111,7 @@ void Phone::GetPhotos() {
                                                TextureFormat::RGB24);
         photo->setName("Photo" + std::to_string(photoNumbers[i]));
         if (!bytes || !engine::loadImage(*photo, *bytes)) {
-            engine::log::warning("Photo " + file + " is missing or unreadable; left out");
-            if (bytes)
-                engine::files::deleteFile(file);
+            leaveOutOfGallery(file);
             photoNumbers.erase(photoNumbers.begin() + static_cast<std::ptrdiff_t>(i));
             photos.erase(photos.begin() + static_cast<std::ptrdiff_t>(i));
             dropped = true;

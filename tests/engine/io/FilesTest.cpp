@@ -1,9 +1,13 @@
 #include "engine/io/Files.h"
 #include "engine/core/Log.h"
 #include "engine/io/DataFolder.h"
+#include "engine/io/FileUpkeep.h"
 #include "support/TempDir.h"
 
+#include <chrono>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace files = engine::files;
 
@@ -71,6 +75,44 @@ TEST_F(FilesTest, WithoutADataFolderNothingIsWritten) {
     EXPECT_FALSE(files::writeFileAtomic("Photo1.png", bytesOf("x")));
     EXPECT_TRUE(log.contains("No data folder"));
     EXPECT_TRUE(namesIn(data).empty());
+}
+
+// What a crash in the middle of a save leaves is swept at start-up; a write that another
+// running copy of the game has under way, and every file of any other name, stay.
+TEST_F(FilesTest, TheSweepRemovesOnlyOurTemporaryFilesThatNoWriteWillFinish) {
+    namespace fs = std::filesystem;
+    const std::string gone = "999999999"; // above any process id the system gives out
+    const std::string ours = std::to_string(::getpid());
+    const std::string running = std::to_string(::getppid());
+    const struct {
+        std::string name;
+        bool swept;
+    } cases[] = {
+        {"Photo3.png.tmp-" + gone + "-0", true},
+        {"screenshots/shot1.png.tmp-" + gone + "-12", true},
+        {"RoadsterPaint.png.tmp-" + ours + "-4", true}, // an earlier run with our id
+        {"Photo4.png.tmp-" + running + "-1", false},
+        {"old/Photo5.png.tmp-" + running + "-2", true}, // two hours old: no save takes that long
+        {"Photo6.png", false},
+        {"prefs.sqlite3-wal", false},
+        {"notes.tmp-" + gone, false},
+        {"notes.tmp-" + gone + "-x", false},
+        {".tmp-" + gone + "-0", false},
+        {"holiday.tmp-photos/Photo1.png", false},
+    };
+    for (const auto& c : cases) {
+        fs::create_directories((data / c.name).parent_path());
+        std::ofstream(data / c.name) << "part of a photo";
+    }
+    fs::last_write_time(data / cases[4].name,
+                        fs::file_time_type::clock::now() - std::chrono::hours(2));
+
+    engine::LogCapture log;
+    EXPECT_EQ(files::sweepStaleTemporaries(), 4);
+    for (const auto& c : cases)
+        EXPECT_EQ(fs::exists(data / c.name), !c.swept) << c.name;
+    EXPECT_EQ(log.count("4 temporary files left by saves that did not finish"), 1u);
+    EXPECT_EQ(files::sweepStaleTemporaries(), 0);
 }
 
 } // namespace

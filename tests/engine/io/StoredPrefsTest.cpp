@@ -256,6 +256,48 @@ TEST_F(StoredPrefsTest, StoreThatCannotBeWrittenKeepsSavedValuesReadable) {
     }
 }
 
+// A damaged store in a folder the game may not write cannot be replaced: what can be read is
+// used for the run as a writable folder would keep it, the file is left as it is, and the
+// log says once that changes will not be kept.
+TEST_F(StoredPrefsTest, ADamagedStoreThatCannotBeWrittenStillGivesWhatCanBeRead) {
+    namespace fs = std::filesystem;
+    for (int i = 0; i < 60; ++i)
+        StoredPrefs::SetString("Car" + std::to_string(i) + "Paint", std::string(300, 'p'));
+    StoredPrefs::close();
+    const auto file = dir / "prefs.sqlite3";
+    {
+        std::fstream f(file, std::ios::binary | std::ios::in | std::ios::out);
+        f.seekp(3 * 4096); // a leaf page of the table
+        const std::string junk(4096, '\x5a');
+        f.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+    }
+    std::ifstream in(file, std::ios::binary);
+    const std::string damaged(std::istreambuf_iterator<char>(in), {});
+    in.close();
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec |
+                                    fs::perms::others_read | fs::perms::others_exec);
+
+    const std::string seen = testing_support::runUnprivileged([&] {
+        (void)StoredPrefs::exchange(nullptr).release(); // the parent's store stays alone
+        engine::LogCapture log;
+        StoredPrefs::open(dir.path());
+        const std::size_t kept = StoredPrefs::entries().size();
+        const bool set = StoredPrefs::SetInt("selectedChar", 2) &&
+                         StoredPrefs::GetInt("selectedChar") == 2; // for this run
+        return std::string(kept >= 40 ? "most kept" : "lost " + std::to_string(60 - kept)) +
+               " set:" + std::to_string(set) +
+               " keeps:" + std::to_string(StoredPrefs::keepsChanges()) +
+               " said:" + std::to_string(log.count("changes will not be kept"));
+    });
+    fs::permissions(dir.path(), fs::perms::all);
+    fs::permissions(file, fs::perms::owner_all);
+    EXPECT_EQ(seen, "most kept set:1 keeps:0 said:1");
+    std::ifstream after(file, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(after), {}), damaged);
+    EXPECT_TRUE(asideFiles(dir.path()).empty());
+}
+
 // One overwritten page costs only the values on it: the rest are copied into the fresh store.
 TEST_F(StoredPrefsTest, OneDamagedPageCostsOnlyTheValuesOnIt) {
     namespace fs = std::filesystem;

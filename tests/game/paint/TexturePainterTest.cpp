@@ -17,11 +17,14 @@
 #include "engine/render/Primitives.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TexturePng.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "game/paint/GetSavedTextures.h"
 #include "game/paint/PaintCar.h"
 #include "game/world/HumanController.h"
+#include "game/world/TextNote.h"
 #include "support/TempDir.h"
+#include "support/Unprivileged.h"
 
 #include <gtest/gtest.h>
 
@@ -460,6 +463,38 @@ TEST_F(SaveFixture, AFailedWriteLeavesNoFlag) {
     painter->SaveTexture();
     frames(2);
     EXPECT_FALSE(StoredPrefs::HasKey("../Outside"));
+}
+
+// A save that cannot be written tells the player why on the note and keeps the earlier save
+// (its file and its flag) as it was.
+TEST_F(SaveFixture, ASaveThatCannotBeWrittenIsANoteAndKeepsTheEarlierSave) {
+    using testing_support::WriteFault;
+    SceneObject& note = rt.activeScene().create("TextNote");
+    note.addComponent<Text>();
+    note.addComponent<game::TextNote>();
+    painter->SaveTexture();
+    frames(2);
+    const auto before = files::readFile("TestPaint.png");
+    ASSERT_TRUE(before);
+    const struct {
+        WriteFault fault;
+        const char* note;
+    } cases[] = {
+        {WriteFault::DiskFull, "The paint could not be saved: the disk is full."},
+        {WriteFault::ReadOnlyFolder, "The paint could not be saved: the storage is read-only."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.note);
+        const std::string seen = testing_support::runWithFailingWrites(dir.path(), c.fault, [&] {
+            tap(0.25f, 0.25f);
+            painter->SaveTexture();
+            frames(2);
+            return game::TextNote::textNote->text + (note.activeSelf() ? " (shown)" : " (hidden)");
+        });
+        EXPECT_EQ(seen, std::string(c.note) + " (shown)");
+        EXPECT_EQ(files::readFile("TestPaint.png"), before);
+        EXPECT_TRUE(StoredPrefs::GetBool("TestPaint"));
+    }
 }
 
 TEST_F(SaveFixture, ReloadBringsBackTheLastSave) {

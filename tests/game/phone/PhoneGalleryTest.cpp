@@ -1,11 +1,15 @@
 // Photos: numbering with gaps and reuse, the seven-photo limit, the stored list across a
-// restart, thumbnails and the large view, a listed photo that is missing or broken, and the
-// textures of earlier thumbnails let go.
+// restart, thumbnails and the large view, a listed photo that is missing or broken (never
+// deleted), a shutter press that cannot save, and the textures of earlier thumbnails let go.
 #include "PhoneRig.h"
 
+#include "engine/core/Log.h"
 #include "engine/io/Files.h"
+#include "engine/io/Png.h"
 #include "engine/render/Material.h"
 #include "engine/render/TexturePng.h"
+#include "game/world/TextNote.h"
+#include "support/Unprivileged.h"
 
 #include <gtest/gtest.h>
 
@@ -143,11 +147,98 @@ TEST_F(PhoneGalleryTest, AMissingOrBrokenPhotoLeavesTheListAndTheRestStayInOrder
     EXPECT_EQ(shownBy(thumb(0)), kColours[0]);
     EXPECT_EQ(shownBy(thumb(1)), kColours[3]);
     EXPECT_FALSE(thumb(2).sceneObject().activeSelf());
-    EXPECT_FALSE(file(2)) << "the broken file is removed with its entry";
+    EXPECT_FALSE(file(2)) << "the broken file leaves its name with its entry";
     w.pressThumbnail(1, true);
     take(kColours[5]);
     EXPECT_EQ(stored(), (std::vector<std::int32_t>{0, 1}));
     EXPECT_EQ(shownBy(thumb(1)), kColours[5]);
+}
+
+std::vector<std::filesystem::path> asideCopiesOf(const std::filesystem::path& folder,
+                                                 const std::string& name) {
+    std::vector<std::filesystem::path> out;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        if (e.path().filename().string().starts_with(name + ".corrupt-"))
+            out.push_back(e.path());
+    return out;
+}
+
+std::vector<std::uint8_t> bytesIn(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The player's files are never deleted for being unreadable: the gallery leaves such a photo
+// out, moves its file aside untouched (the number is free again) and says so once.
+TEST_F(PhoneGalleryTest, APhotoThatCannotBeShownIsMovedAsideNotDeleted) {
+    take(kColours[0]);
+    take(kColours[1]);
+    const auto real = *files::readFile(Phone::photoFileName(1));
+    PngImage huge{static_cast<int>(png::kMaxDimension) + 1, 1, 3, {}};
+    huge.pixels.assign(static_cast<std::size_t>(huge.width) * 3, 0x40);
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+    } cases[] = {
+        {"cut short", {real.begin(), real.begin() + static_cast<std::ptrdiff_t>(real.size() / 2)}},
+        {"not a picture", {'G', 'I', 'F', '8', '9', 'a'}},
+        {"a valid image too large to decode", *png::encode(huge)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(files::writeFileAtomic(Phone::photoFileName(1), c.bytes));
+        StoredPrefs::SetIntArray("photoNumbers", std::vector<std::int32_t>{0, 1});
+        w.restart();
+        LogCapture log;
+        p = &w.load("City");
+        EXPECT_EQ(p->photoNumbers, (std::vector<std::int32_t>{0}));
+        EXPECT_FALSE(file(1));
+        const auto aside = asideCopiesOf(dir.path(), Phone::photoFileName(1));
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(bytesIn(aside[0]), c.bytes) << "moved as it was";
+        EXPECT_EQ(log.count("moved aside to " + aside[0].filename().string()), 1u);
+
+        take(kColours[2]); // takes the freed number; the copy stays, and is not named again
+        EXPECT_EQ(p->photoNumbers, (std::vector<std::int32_t>{0, 1}));
+        EXPECT_EQ(bytesIn(aside[0]), c.bytes);
+        EXPECT_EQ(log.count("moved aside"), 1u);
+        std::filesystem::remove(aside[0]);
+    }
+}
+
+// A shutter press that cannot write its file tells the player why on the note, takes no
+// number and leaves the photos saved before as they were.
+TEST_F(PhoneGalleryTest, APhotoThatCannotBeSavedIsANoteAndChangesNothing) {
+    using testing_support::WriteFault;
+    SceneObject& note = w.rt->activeScene().create("TextNote");
+    note.addComponent<Text>();
+    note.addComponent<game::TextNote>();
+    take(kColours[0]);
+    const auto before = *files::readFile(Phone::photoFileName(0));
+    const struct {
+        WriteFault fault;
+        const char* note;
+    } cases[] = {
+        {WriteFault::DiskFull, "The photo could not be saved: the disk is full."},
+        {WriteFault::ReadOnlyFolder, "The photo could not be saved: the storage is read-only."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.note);
+        const std::string seen = testing_support::runWithFailingWrites(dir.path(), c.fault, [&] {
+            take(kColours[1]);
+            std::string list;
+            for (std::int32_t n : p->photoNumbers)
+                list += std::to_string(n) + " ";
+            return list + "| " + game::TextNote::textNote->text +
+                   (note.activeSelf() ? " (shown)" : " (hidden)");
+        });
+        EXPECT_EQ(seen, std::string("0 | ") + c.note + " (shown)");
+        EXPECT_EQ(stored(), (std::vector<std::int32_t>{0}));
+        EXPECT_EQ(files::readFile(Phone::photoFileName(0)), before);
+        for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+            EXPECT_EQ(e.path().filename().string().find("Photo1"), std::string::npos)
+                << "nothing of the failed photo is left: " << e.path();
+    }
 }
 
 TEST_F(PhoneGalleryTest, ARebuildLetsGoOfTheEarlierThumbnails) {
