@@ -115,8 +115,10 @@
     window.Module = {
       canvas,
       arguments: gameArguments(scriptPath, settingsBytes ? "/web/settings.toml" : null),
+      // The game's lines, as on the desktop's terminal (its own warnings and errors are lines
+      // of its log, not failures of the page).
       print: (text) => console.log(text),
-      printErr: (text) => console.warn(text),
+      printErr: (text) => console.log(text),
       preRun: [() => {
         ENV.VELQOR_ASSETS = "/assets";
         if (scriptBytes) {
