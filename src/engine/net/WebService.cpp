@@ -11,15 +11,116 @@
 
 namespace engine {
 
-struct WebService::Transfer {
+// ---- libcurl's side of one transfer ----
+
+namespace {
+
+struct CurlTransfer {
     CURL* easy = nullptr;
-    WebRequestPtr request;
     std::string statusLine; // the last "HTTP/x y reason" line (after redirects)
     std::int64_t maxBytes = 0;
     bool overCap = false;
     std::vector<std::uint8_t> body;
     char errorBuffer[CURL_ERROR_SIZE] = {};
 };
+
+} // namespace
+
+// ---- the requests' side: what every transport shares ----
+
+struct WebService::Transfer {
+    std::string url;
+    WebLimits limits;
+    /// The request that started it and the identical ones started while it runs.
+    std::vector<WebRequestPtr> requests;
+    CurlTransfer curl;
+};
+
+WebRequestPtr WebRequest::get(std::string url, WebLimits limits) {
+    return Runtime::current().service<WebService>().get(std::move(url), limits);
+}
+
+WebRequestPtr WebService::get(std::string url, WebLimits limits) {
+    if (limits.timeoutMs <= 0)
+        limits.timeoutMs = settings_.totalTimeoutMs;
+    if (limits.maxBytes <= 0)
+        limits.maxBytes = settings_.maxBytes;
+    auto request = std::make_shared<WebRequest>(url, limits);
+    if (Transfer* running = inFlight(request->url(), limits)) {
+        running->requests.push_back(request);
+        return request;
+    }
+    auto t = std::make_unique<Transfer>();
+    t->url = request->url();
+    t->limits = limits;
+    t->requests.push_back(request);
+    if (std::string error; !startTransfer(*t, error)) {
+        request->finish(0, std::move(error));
+        return request;
+    }
+    transfers_.push_back(std::move(t));
+    return request;
+}
+
+WebService::Transfer* WebService::inFlight(const std::string& url, const WebLimits& limits) {
+    for (auto& t : transfers_)
+        if (t->url == url && t->limits.timeoutMs == limits.timeoutMs &&
+            t->limits.maxBytes == limits.maxBytes)
+            return t.get();
+    return nullptr;
+}
+
+void WebService::poll() {
+    // Aborted requests, and those nobody holds any more, leave their transfer; a transfer
+    // that nobody waits for stops here.
+    for (std::size_t i = transfers_.size(); i-- > 0;) {
+        auto& requests = transfers_[i]->requests;
+        std::erase_if(requests, [](const WebRequestPtr& r) {
+            if (!r->abortRequested_ && r.use_count() > 1)
+                return false;
+            if (!r->isDone())
+                r->finish(0, "Aborted");
+            return true;
+        });
+        if (requests.empty())
+            removeTransfer(i);
+    }
+    if (!transfers_.empty())
+        advanceTransfers();
+}
+
+void WebService::deliver(Transfer& t, long status, std::string error,
+                         std::vector<std::uint8_t> bytes) {
+    if (!error.empty())
+        log::warning("Web request " + t.url + " failed: " + error);
+    for (std::size_t i = 0; i < t.requests.size(); ++i) {
+        WebRequest& r = *t.requests[i];
+        if (r.isDone())
+            continue;
+        if (i + 1 == t.requests.size())
+            r.bytes_ = std::move(bytes); // the last one takes them, the others a copy
+        else
+            r.bytes_ = bytes;
+        r.finish(status, error);
+    }
+}
+
+void WebService::removeTransfer(std::size_t index) {
+    stopTransfer(*transfers_[index]);
+    transfers_.erase(transfers_.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+WebService::~WebService() {
+    while (!transfers_.empty()) {
+        for (auto& r : transfers_.back()->requests)
+            if (!r->isDone())
+                r->finish(0, "Cancelled");
+        removeTransfer(transfers_.size() - 1);
+    }
+    curl_multi_cleanup(static_cast<CURLM*>(multi_));
+}
+
+// ---- the libcurl transport ----
 
 namespace {
 
@@ -44,7 +145,7 @@ std::string tooLongText(long timeoutMs) {
 
 // Body bytes; refusing more than the cap also covers bodies without a declared length.
 size_t onBody(char* data, size_t size, size_t count, void* user) {
-    auto& t = *static_cast<WebService::Transfer*>(user);
+    auto& t = *static_cast<CurlTransfer*>(user);
     size_t n = size * count;
     auto& bytes = t.body;
     if (static_cast<std::int64_t>(bytes.size() + n) > t.maxBytes) {
@@ -56,7 +157,7 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
 }
 
 size_t onHeader(char* data, size_t size, size_t count, void* user) {
-    auto& t = *static_cast<WebService::Transfer*>(user);
+    auto& t = *static_cast<CurlTransfer*>(user);
     size_t n = size * count;
     std::string_view line(data, n);
     if (line.starts_with("HTTP/")) {
@@ -76,34 +177,16 @@ WebService::WebService(Runtime&) {
     multi_ = curl_multi_init();
 }
 
-WebService::~WebService() {
-    while (!transfers_.empty()) {
-        transfers_.back()->request->finish(0, "Cancelled");
-        removeTransfer(transfers_.size() - 1);
-    }
-    curl_multi_cleanup(multiOf(multi_));
-}
-
-WebRequestPtr WebRequest::get(std::string url, WebLimits limits) {
-    return Runtime::current().service<WebService>().get(std::move(url), limits);
-}
-
-WebRequestPtr WebService::get(std::string url, WebLimits limits) {
-    if (limits.timeoutMs <= 0)
-        limits.timeoutMs = settings_.totalTimeoutMs;
-    if (limits.maxBytes <= 0)
-        limits.maxBytes = settings_.maxBytes;
-    auto request = std::make_shared<WebRequest>(url, limits);
-    auto t = std::make_unique<Transfer>();
-    t->request = request;
-    t->maxBytes = limits.maxBytes;
+bool WebService::startTransfer(Transfer& t, std::string& error) {
+    CurlTransfer& c = t.curl;
+    c.maxBytes = t.limits.maxBytes;
     CURL* e = curl_easy_init();
     if (!e) {
-        request->finish(0, "Could not create a web transfer");
-        return request;
+        error = "Could not create a web transfer";
+        return false;
     }
-    t->easy = e;
-    curl_easy_setopt(e, CURLOPT_URL, request->url().c_str());
+    c.easy = e;
+    curl_easy_setopt(e, CURLOPT_URL, t.url.c_str());
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
@@ -111,38 +194,26 @@ WebRequestPtr WebService::get(std::string url, WebLimits limits) {
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, settings_.connectTimeoutMs);
     curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, settings_.lowSpeedBytesPerSecond);
     curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, settings_.lowSpeedSeconds);
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, limits.timeoutMs);
-    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBytes));
+    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, t.limits.timeoutMs);
+    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.limits.maxBytes));
     curl_easy_setopt(e, CURLOPT_USERAGENT, settings_.userAgent.c_str());
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorBuffer);
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, c.errorBuffer);
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &onBody);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, &c);
     curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &onHeader);
-    curl_easy_setopt(e, CURLOPT_HEADERDATA, t.get());
-    curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
+    curl_easy_setopt(e, CURLOPT_HEADERDATA, &c);
+    curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
     if (CURLMcode mc = curl_multi_add_handle(multiOf(multi_), e); mc != CURLM_OK) {
         curl_easy_cleanup(e);
-        request->finish(0, curl_multi_strerror(mc));
-        return request;
+        c.easy = nullptr;
+        error = curl_multi_strerror(mc);
+        return false;
     }
-    transfers_.push_back(std::move(t));
-    return request;
+    return true;
 }
 
-void WebService::poll() {
-    // Aborted requests, and those nobody holds any more, stop here.
-    for (std::size_t i = transfers_.size(); i-- > 0;) {
-        auto& t = *transfers_[i];
-        if (t.request->abortRequested_ || t.request.use_count() == 1) {
-            if (!t.request->isDone())
-                t.request->finish(0, "Aborted");
-            removeTransfer(i);
-        }
-    }
-    if (transfers_.empty())
-        return;
-
+void WebService::advanceTransfers() {
     int running = 0;
     curl_multi_perform(multiOf(multi_), &running);
     if (running > 0 && settings_.frameWaitMs > 0) {
@@ -156,45 +227,40 @@ void WebService::poll() {
             continue;
         Transfer* t = nullptr;
         curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&t));
-        finishTransfer(*t, msg->data.result);
+        CurlTransfer& c = t->curl;
+        long status = 0;
+        curl_easy_getinfo(c.easy, CURLINFO_RESPONSE_CODE, &status);
+        const CURLcode code = msg->data.result;
+        curl_off_t elapsedUs = 0;
+        curl_easy_getinfo(c.easy, CURLINFO_TOTAL_TIME_T, &elapsedUs);
+        const long timeoutMs = t->limits.timeoutMs;
+        std::string error;
+        if (c.overCap || code == CURLE_FILESIZE_EXCEEDED) {
+            error = tooLargeText(c.maxBytes);
+            c.body.clear();
+        } else if (code == CURLE_OPERATION_TIMEDOUT && timeoutMs > 0 &&
+                   elapsedUs / 1000 + 50 >= timeoutMs) {
+            // The whole-transfer deadline (a connect timeout or a low-speed abort ends sooner).
+            error = tooLongText(timeoutMs);
+            c.body.clear();
+        } else if (code != CURLE_OK) {
+            error = c.errorBuffer[0] ? c.errorBuffer : curl_easy_strerror(code);
+        } else if (status >= 400) {
+            error = c.statusLine.empty() ? "HTTP " + std::to_string(status) : c.statusLine;
+        }
+        deliver(*t, status, std::move(error), std::move(c.body));
         auto it = std::find_if(transfers_.begin(), transfers_.end(),
                                [t](const auto& p) { return p.get() == t; });
         removeTransfer(static_cast<std::size_t>(it - transfers_.begin()));
     }
 }
 
-void WebService::finishTransfer(Transfer& t, int curlCode) {
-    long status = 0;
-    curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
-    auto code = static_cast<CURLcode>(curlCode);
-    std::string error;
-    curl_off_t elapsedUs = 0;
-    curl_easy_getinfo(t.easy, CURLINFO_TOTAL_TIME_T, &elapsedUs);
-    const long timeoutMs = t.request->limits().timeoutMs;
-    if (t.overCap || code == CURLE_FILESIZE_EXCEEDED) {
-        error = tooLargeText(t.maxBytes);
-        t.body.clear();
-    } else if (code == CURLE_OPERATION_TIMEDOUT && timeoutMs > 0 &&
-               elapsedUs / 1000 + 50 >= timeoutMs) {
-        // The whole-transfer deadline (a connect timeout or a low-speed abort ends sooner).
-        error = tooLongText(timeoutMs);
-        t.body.clear();
-    } else if (code != CURLE_OK) {
-        error = t.errorBuffer[0] ? t.errorBuffer : curl_easy_strerror(code);
-    } else if (status >= 400) {
-        error = t.statusLine.empty() ? "HTTP " + std::to_string(status) : t.statusLine;
-    }
-    if (!error.empty())
-        log::warning("Web request " + t.request->url() + " failed: " + error);
-    t.request->bytes_ = std::move(t.body);
-    t.request->finish(status, std::move(error));
-}
-
-void WebService::removeTransfer(std::size_t index) {
-    auto& t = *transfers_[index];
-    curl_multi_remove_handle(multiOf(multi_), t.easy);
-    curl_easy_cleanup(t.easy);
-    transfers_.erase(transfers_.begin() + static_cast<std::ptrdiff_t>(index));
+void WebService::stopTransfer(Transfer& t) {
+    if (!t.curl.easy)
+        return;
+    curl_multi_remove_handle(multiOf(multi_), t.curl.easy);
+    curl_easy_cleanup(t.curl.easy);
+    t.curl.easy = nullptr;
 }
 
 } // namespace engine

@@ -2,6 +2,12 @@
 // them once per frame (beginFrame), without blocking. Downloads are untrusted input, so only
 // http and https are allowed (redirects too), with a connect timeout, a low-speed abort and a
 // size cap taken from WebSettings.
+//
+// Identical requests (the same address and limits) started while one is in flight share its
+// transfer: each gets the same result, and the server sees one request. A request started
+// after that transfer has finished downloads again. The sharing, the queue and the finishing
+// of requests are the same whatever carries the bytes; the transport (libcurl here) only
+// starts, advances and stops transfers.
 #pragma once
 
 #include "engine/core/Service.h"
@@ -47,7 +53,7 @@ public:
     const WebSettings& settings() const { return settings_; }
 
     WebRequestPtr get(std::string url, WebLimits limits = {});
-    /// Transfers still running.
+    /// Transfers still running (identical requests in flight count once).
     std::size_t activeCount() const { return transfers_.size(); }
 
     void beginFrame() override { poll(); }
@@ -57,8 +63,17 @@ public:
     struct Transfer; // one running transfer (private to the implementation)
 
 private:
-    void finishTransfer(Transfer& t, int curlCode);
+    /// The transfer already running for exactly this request, if any.
+    Transfer* inFlight(const std::string& url, const WebLimits& limits);
+    /// Gives every request of `t` the result, writing a failure to the log once.
+    void deliver(Transfer& t, long status, std::string error, std::vector<std::uint8_t> bytes);
     void removeTransfer(std::size_t index);
+
+    // The transport: starts a transfer (false and `error` when it cannot), advances all of
+    // them (delivering and removing the finished ones), and stops one.
+    bool startTransfer(Transfer& t, std::string& error);
+    void advanceTransfers();
+    void stopTransfer(Transfer& t);
 
     WebSettings settings_;
     void* multi_ = nullptr;
