@@ -165,6 +165,33 @@ TEST_F(PanelTest, ReadersStartedTogetherShareOneDownloadOfTheList) {
     EXPECT_EQ(listRequests, 2);
 }
 
+// A huge list: the panel shows its first 64 games, says once how many it left out, and asks
+// for no icon of the rest.
+TEST_F(PanelTest, AHugeListShowsItsFirst64Games) {
+    std::string games;
+    for (int i = 0; i < 200; ++i)
+        games += game("Game " + std::to_string(i), icon(i % 2 ? "red" : "blue"),
+                      "market://g" + std::to_string(i));
+    serve(gamesList(games));
+    load();
+    LogCapture log;
+    panel->GamesPanel(true);
+    ASSERT_TRUE(ads_test::stepUntil(rt, [&] { return live(placeholders) > 0; }));
+    EXPECT_EQ(live(placeholders), 64);
+    EXPECT_EQ(panel->OyunSayisi, 64);
+    EXPECT_EQ(panel->Oyunlar.back().Name, "Game 63");
+    EXPECT_EQ(log.count("Games list: 200 games in the list; the panel shows 64 and leaves out the "
+                        "other 136"),
+              1u);
+    // 64 icons one after another, 15 ms each at this server.
+    ASSERT_TRUE(ads_test::stepUntil(
+        rt, [&] { return live(buttons) == 64 && settled(); }, 20000));
+    rt.step(1.0f / 60);
+    EXPECT_EQ(iconOrder.size(), 64u);
+    EXPECT_EQ(urls().back(), "market://g63");
+    EXPECT_EQ(log.count("games in the list"), 1u);
+}
+
 TEST_F(PanelTest, NoConnectionShowsTheLabelAndReopeningOnlineFillsThePanel) {
     listUrl = deadUrl();
     load();
