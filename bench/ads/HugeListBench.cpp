@@ -4,8 +4,7 @@
 // rendered from the opening of the panel; the counters give the game step's median and
 // slowest wall time (what the list costs the game), the whole frame's with rendering (all
 // frames, and those with an icon download in flight), how many icons were asked for, at most
-// how many at once, and the buttons made. The first rendered frame of the panel is slow in
-// the software rasteriser whatever the list (it compiles the panel's shaders).
+// how many at once, and the buttons made.
 #include "content/GameContent.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -105,8 +104,13 @@ void BM_GarageFrameWithAHugeGamesList(benchmark::State& state) {
         settings.ProductName = "Velqor Drive";
         content::registerScenes(rt, settings);
         rt.loadSceneNow("Garage");
-        for (int i = 0; i < 60; ++i)
+        for (int i = 0; i < 60; ++i) { // the garage's first second, rendered
             rt.step(kDt);
+            if (renderer.hasGpu()) {
+                renderer.renderFrame();
+                renderer.finish();
+            }
+        }
         engine::SceneObject* more = rt.find("MoreGames");
         auto* button = more ? more->getComponent<engine::Button>() : nullptr;
         if (!button) {
