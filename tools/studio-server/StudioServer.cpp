@@ -329,10 +329,13 @@ void StudioServer::acceptClients() {
                                SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0)
             return;
+        // Connections still sending their head or being answered count; one whose answer
+        // is all sent only waits a moment for the client to close.
         const std::uint32_t address = peer.sin_addr.s_addr;
-        const auto fromThere = std::count_if(
-            clients_.begin(), clients_.end(),
-            [address](const std::unique_ptr<Client>& c) { return c->address == address; });
+        const auto fromThere = std::count_if(clients_.begin(), clients_.end(),
+                                             [address](const std::unique_ptr<Client>& c) {
+                                                 return c->address == address && !c->draining;
+                                             });
         if (static_cast<std::size_t>(fromThere) >= limits_.maxPerAddress &&
             !evictSlowestHead(address)) {
             const std::string busy = errorResponse(503);

@@ -39,7 +39,8 @@ struct ServerLimits {
     /// whose head has been arriving the longest; only when every one is being answered do
     /// more wait in the listen queue.
     std::size_t maxClients = 256;
-    /// Connections open at once from one client address; past it, that address's slowest
+    /// Connections from one client address that are sending their head or being answered
+    /// (one whose answer is all sent does not count); past it, that address's slowest
     /// unfinished head makes room (or, when all of them are being answered, the newcomer
     /// is turned away with a "503").
     std::size_t maxPerAddress = 32;

@@ -471,7 +471,7 @@ TEST(StudioServerTest, BindsTheAddressAskedFor) {
     EXPECT_EQ(rawRequest(any.port(), "/Oyunlar.xml").status, 200);
     studio::StudioServer named(testing_support::assetsDir() / "studio");
     EXPECT_FALSE(named.bind(0, "localhost")) << "an IPv4 address, not a name";
-    EXPECT_FALSE(named.bind(0, "192.0.2.1")) << "not this machine's";
+    EXPECT_FALSE(named.bind(0, "203.0.113.77")) << "not this machine's";
 }
 
 } // namespace
