@@ -9,6 +9,7 @@ server=$1
 assets=$2
 shift 2
 source "$(dirname "$0")/../../scripts/start-studio.sh"
+unset STUDIO_PORT # always a free port: scenarios run side by side
 work=$(mktemp -d)
 trap 'stop_studio; rm -rf "$work"' EXIT
 start_studio "$server" "$assets" "$work"
