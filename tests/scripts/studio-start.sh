@@ -8,6 +8,7 @@ set -euo pipefail
 server=$1
 assets=$2
 source "$(dirname "$0")/../../scripts/start-studio.sh"
+unset STUDIO_PORT
 first=$(mktemp -d)
 second=$(mktemp -d)
 first_pid=""
