@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the game in Release and starts it: in a window when a
 # display exists, else headless, playing the default tour script (or the flags you pass).
-# The local studio server serves the games list for cross-promotion while the game runs.
+# The local studio server serves the games list for cross-promotion while the game runs, on
+# a free port (STUDIO_PORT=N asks for that one); the game is pointed at it through a copy of
+# the settings, unless you pass --settings yourself.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/setup-deps.sh
@@ -9,13 +11,14 @@ BUILD_DIR=${BUILD_DIR:-build}
 cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release > /dev/null
 cmake --build "$BUILD_DIR" -j "$(nproc)" --target velqor studio-server
 
-PORT=${STUDIO_PORT:-8765}
-server_pid=""
-if [ -x "$BUILD_DIR/tools/studio-server/studio-server" ]; then
-  "$BUILD_DIR/tools/studio-server/studio-server" --port "$PORT" --root assets/studio > "$BUILD_DIR/studio-server.log" 2>&1 &
-  server_pid=$!
-  trap '[ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null || true' EXIT
+source scripts/start-studio.sh
+studio_work=$(mktemp -d)
+trap 'stop_studio; rm -rf "$studio_work"' EXIT
+if ! start_studio "$BUILD_DIR/tools/studio-server/studio-server" assets "$studio_work"; then
+  echo "play.sh: stopping; without its server the game would read whatever else answers." >&2
+  exit 1
 fi
+echo "The studio server serves the games list at $STUDIO_BASE/Oyunlar.xml"
 
 if [ $# -gt 0 ]; then
   exec_args=("$@")
@@ -27,4 +30,10 @@ else
   echo "No display: playing the headless tour (assets/scripts/tour.txt); screenshots go to out/"
   exec_args=(--headless --data-dir out --script assets/scripts/tour.txt)
 fi
-"$BUILD_DIR/src/app/velqor" "${exec_args[@]}"
+settings_args=(--settings "$STUDIO_SETTINGS")
+for a in "${exec_args[@]}"; do
+  case "$a" in --settings|--settings=*) settings_args=() ;; esac
+done
+status=0
+"$BUILD_DIR/src/app/velqor" "${settings_args[@]}" "${exec_args[@]}" || status=$?
+exit "$status"

@@ -1,13 +1,22 @@
-// A small static file server for the studio's games list: binds to 127.0.0.1 only and
-// serves the regular files under one root folder (GET and HEAD). Request paths never leave
-// the root (".." segments are refused and symbolic links are resolved before the check).
+// A small static file server for the studio's games list: binds to 127.0.0.1 unless told
+// otherwise and serves the regular files under one root folder (GET and HEAD), and, beside
+// them, the game's web build from a second folder. Request paths never leave their folder
+// (".." segments are refused and symbolic links are resolved before the check). Responses
+// carry the type a browser needs, gzip where the client takes it, caching headers and
+// "Access-Control-Allow-Origin: *", so a page on another origin can read the games list.
 //
 // Clients are outside input too: one thread serves every connection without blocking, so a
 // slow client holds up nobody; the request head has a deadline and a size cap, request
 // bodies are refused unread (413), and a response the client does not take is dropped.
+// Slow clients cannot crowd others out either: when every connection is taken, or one
+// address holds its share, the request head that has been arriving the longest is dropped
+// to make room for the newcomer.
 #pragma once
 
+#include "StaticFiles.h"
+
 #include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -19,13 +28,6 @@
 
 namespace studio {
 
-/// The file under `root` that a request path ("/Oyunlar.xml") names, or nothing when the
-/// path leaves the root or names no regular file.
-std::optional<std::filesystem::path> resolveRequestPath(const std::filesystem::path& root,
-                                                        std::string_view requestPath);
-/// Content type by file extension.
-std::string contentTypeFor(const std::filesystem::path& file);
-
 /// What one client may take of the server.
 struct ServerLimits {
     /// The request line and headers must all arrive within this time of connecting.
@@ -33,8 +35,15 @@ struct ServerLimits {
     /// A response the client has not taken within this time is dropped.
     int writeTimeoutMs = 10000;
     std::size_t maxHeaderBytes = 8192;
-    /// Connections open at once; more wait in the listen queue.
+    /// Connections open at once. When all are taken, a newcomer replaces the connection
+    /// whose head has been arriving the longest; only when every one is being answered do
+    /// more wait in the listen queue.
     std::size_t maxClients = 256;
+    /// Connections from one client address that are sending their head or being answered
+    /// (one whose answer is all sent does not count); past it, that address's slowest
+    /// unfinished head makes room (or, when all of them are being answered, the newcomer
+    /// is turned away with a "503").
+    std::size_t maxPerAddress = 32;
 };
 
 class StudioServer {
@@ -47,10 +56,17 @@ public:
     StudioServer(const StudioServer&) = delete;
     StudioServer& operator=(const StudioServer&) = delete;
 
-    /// Binds 127.0.0.1:`port` (0 = any free port). False when the port cannot be bound.
-    bool bind(int port);
+    /// Also serves the files under `folder` (the game's web build) for paths the root has
+    /// no file for; "/" is its "index.html".
+    void serveWebFolder(std::filesystem::path folder) { webRoot_ = std::move(folder); }
+
+    /// Binds `host`:`port` (an IPv4 address; "0.0.0.0" = every interface; port 0 = any free
+    /// port). False when the address is not one or cannot be bound.
+    bool bind(int port, const std::string& host = "127.0.0.1");
     /// The bound port (0 before bind).
     int port() const { return port_; }
+    /// Where a client on this machine reaches the server ("http://127.0.0.1:PORT" when bound
+    /// to every interface).
     std::string baseUrl() const;
 
     /// Serves on this thread until stop().
@@ -63,13 +79,21 @@ public:
 
 private:
     void acceptClients();
+    /// Drops the connection whose request head has been arriving the longest, among all
+    /// (no address) or those from `address`; false when none is still sending its head.
+    bool evictSlowestHead(std::optional<std::uint32_t> address);
+    bool hasUnfinishedHead() const;
     /// Reads what arrived; true while the connection stays open.
     bool readFrom(Client& client);
     /// Sends what the client will take; true while there is more to send.
     bool writeTo(Client& client);
     void respond(Client& client);
+    /// The file a request path names: the root's, else the web folder's.
+    std::optional<std::filesystem::path> fileFor(const std::string& path) const;
 
     std::filesystem::path root_;
+    std::filesystem::path webRoot_;
+    FileCache files_;
     Logger logger_;
     ServerLimits limits_;
     int listenFd_ = -1;
@@ -79,6 +103,7 @@ private:
     std::atomic<bool> running_{false};
     std::atomic<bool> stopping_{false};
     int port_ = 0;
+    std::string host_;
 };
 
 } // namespace studio

@@ -28,7 +28,9 @@ WebService::WebService(Runtime&) : transport_(detail::createWebTransport()) {}
 WebService::~WebService() {
     while (!pending_.empty()) {
         transport_->cancel(pending_.back().id);
-        pending_.back().request->finish(0, "Cancelled");
+        for (auto& r : pending_.back().requests)
+            if (!r->isDone())
+                r->finish(0, "Cancelled");
         pending_.pop_back();
     }
 }
@@ -43,24 +45,41 @@ WebRequestPtr WebService::get(std::string url, WebLimits limits) {
     if (limits.maxBytes <= 0)
         limits.maxBytes = settings_.maxBytes;
     auto request = std::make_shared<WebRequest>(url, limits);
+    if (Pending* running = inFlight(request->url(), limits)) {
+        running->requests.push_back(request);
+        return request;
+    }
     const std::uint64_t id = nextId_++;
     if (std::string error = transport_->start(id, request->url(), limits, settings_);
         !error.empty()) {
         request->finish(0, std::move(error));
         return request;
     }
-    pending_.push_back({id, request});
+    pending_.push_back({id, request->url(), limits, {request}});
     return request;
 }
 
+WebService::Pending* WebService::inFlight(const std::string& url, const WebLimits& limits) {
+    for (Pending& p : pending_)
+        if (p.url == url && p.limits.timeoutMs == limits.timeoutMs &&
+            p.limits.maxBytes == limits.maxBytes)
+            return &p;
+    return nullptr;
+}
+
 void WebService::poll() {
-    // Aborted requests, and those nobody holds any more, stop here.
+    // Aborted requests, and those nobody holds any more, leave their transfer; a transfer
+    // that nobody waits for stops here.
     for (std::size_t i = pending_.size(); i-- > 0;) {
-        WebRequest& r = *pending_[i].request;
-        if (r.abortRequested_ || pending_[i].request.use_count() == 1) {
+        std::erase_if(pending_[i].requests, [](const WebRequestPtr& r) {
+            if (!r->abortRequested_ && r.use_count() > 1)
+                return false;
+            if (!r->isDone())
+                r->finish(0, "Aborted");
+            return true;
+        });
+        if (pending_[i].requests.empty()) {
             transport_->cancel(pending_[i].id);
-            if (!r.isDone())
-                r.finish(0, "Aborted");
             pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(i));
         }
     }
@@ -76,15 +95,15 @@ void WebService::finish(std::uint64_t id, detail::TransferOutcome&& outcome) {
                            [id](const Pending& p) { return p.id == id; });
     if (it == pending_.end())
         return;
-    WebRequestPtr request = std::move(it->request);
+    Pending done = std::move(*it);
     pending_.erase(it);
 
     std::string error;
     if (outcome.tooLarge) {
-        error = tooLargeText(request->limits().maxBytes);
+        error = tooLargeText(done.limits.maxBytes);
         outcome.body.clear();
     } else if (outcome.timedOut) {
-        error = tooLongText(request->limits().timeoutMs);
+        error = tooLongText(done.limits.timeoutMs);
         outcome.body.clear();
     } else if (!outcome.failure.empty()) {
         error = std::move(outcome.failure);
@@ -95,9 +114,17 @@ void WebService::finish(std::uint64_t id, detail::TransferOutcome&& outcome) {
                                            : outcome.statusLine;
     }
     if (!error.empty())
-        log::warning("Web request " + request->url() + " failed: " + error);
-    request->bytes_ = std::move(outcome.body);
-    request->finish(outcome.status, std::move(error));
+        log::warning("Web request " + done.url + " failed: " + error);
+    for (std::size_t i = 0; i < done.requests.size(); ++i) {
+        WebRequest& r = *done.requests[i];
+        if (r.isDone())
+            continue;
+        if (i + 1 == done.requests.size())
+            r.bytes_ = std::move(outcome.body); // the last one takes them, the others a copy
+        else
+            r.bytes_ = outcome.body;
+        r.finish(outcome.status, error);
+    }
 }
 
 } // namespace engine

@@ -52,7 +52,7 @@ public:
     const WebSettings& settings() const { return settings_; }
 
     WebRequestPtr get(std::string url, WebLimits limits = {});
-    /// Transfers still running.
+    /// Transfers still running (identical requests in flight count once).
     std::size_t activeCount() const { return pending_.size(); }
 
     void beginFrame() override { poll(); }
@@ -60,10 +60,17 @@ public:
     void poll();
 
 private:
+    /// One transfer: the request that started it and the identical ones (same address and
+    /// limits) started while it runs, which it serves too.
     struct Pending {
         std::uint64_t id = 0;
-        WebRequestPtr request;
+        std::string url;
+        WebLimits limits;
+        std::vector<WebRequestPtr> requests;
     };
+    /// The transfer already running for exactly this request, if any.
+    Pending* inFlight(const std::string& url, const WebLimits& limits);
+    /// Gives every request of the finished transfer its result, a failure logged once.
     void finish(std::uint64_t id, detail::TransferOutcome&& outcome);
 
     WebSettings settings_;

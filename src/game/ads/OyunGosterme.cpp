@@ -8,6 +8,8 @@
 #include "game/ads/GamesList.h"
 #include "game/ads/gameButton.h"
 
+#include <algorithm>
+
 namespace game {
 
 using engine::SceneObject;
@@ -80,8 +82,14 @@ void OyunGosterme::XmlData() {
     if (!document)
         return;
     auto nodes = document->selectNodes("/Oyunlar/Oyun");
-    Oyunlar.reserve(nodes.size());
+    Oyunlar.reserve(std::min<std::size_t>(nodes.size(), kMaxGames));
     for (std::size_t i = 0; i < nodes.size(); ++i) {
+        if (Oyunlar.size() == kMaxGames) {
+            gameslist::warn(std::to_string(nodes.size()) + " games in the list; the panel shows " +
+                            std::to_string(kMaxGames) + " and leaves out the other " +
+                            std::to_string(nodes.size() - i));
+            break;
+        }
         const engine::XmlNode& node = nodes[i];
         std::string entry = "game " + std::to_string(i + 1);
         if (!node.hasAttribute("isim"))

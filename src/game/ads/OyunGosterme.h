@@ -41,8 +41,9 @@ public:
     /// The connectivity check: downloads the games list; a failure shows the no-internet
     /// label and logs "No Internet!!".
     engine::Routine internetCheck();
-    /// Reads the games from the downloaded list, in file order. An entry without an icon or
-    /// a store address is left out (with a warning).
+    /// Reads the games from the downloaded list, in file order, the first kMaxGames of them
+    /// (one warning line tells how many more the list had). An entry without an icon or a
+    /// store address is left out (with a warning).
     void XmlData();
     /// One loading placeholder per game.
     void LoadButonKlonlama();
@@ -60,6 +61,9 @@ public:
     void describe(engine::FieldList& f) override;
 
     static constexpr const char* kNoInternetLog = "No Internet!!";
+    /// Games the panel shows at most: a list of thousands would cost a button, a placeholder
+    /// and an icon download each, and the garage its frame rate.
+    static constexpr std::size_t kMaxGames = 64;
 
 private:
     std::string listText_; // the body of the last successful check

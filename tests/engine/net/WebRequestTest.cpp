@@ -1,12 +1,14 @@
 #include "NetTestSupport.h"
 
 #include "engine/core/Component.h"
+#include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/io/Png.h"
 #include "engine/net/WebService.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 
 using engine::WebRequest;
@@ -72,6 +74,11 @@ protected:
             res.set_redirect(web.url("/status/" + std::string(req.matches[1])));
         });
         s.Get("/loop", [this](const auto&, auto& res) { res.set_redirect(web.url("/loop")); });
+        s.Get("/counted", [this](const auto&, auto& res) {
+            const int n = ++counted;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100)); // long enough to share
+            res.set_content("answer " + std::to_string(n), "text/plain");
+        });
         s.Get("/tofile", [](const auto&, auto& res) { res.set_redirect("file:///etc/passwd"); });
         s.Get("/tohello", [this](const auto&, auto& res) { res.set_redirect(web.url("/hello")); });
         s.Get("/icon.png", [](const auto&, auto& res) {
@@ -90,6 +97,7 @@ protected:
     // and the server stops at once.
     LoopbackServer web;
     engine::Runtime rt;
+    std::atomic<int> counted{0};
 };
 
 TEST_F(WebRequestTest, SuccessGivesStatusBytesAndText) {
@@ -245,6 +253,54 @@ TEST_F(WebRequestTest, PngBodyDecodesToTextureWithRowsBottomFirst) {
     EXPECT_EQ(tex->getPixel(0, 1), engine::Color::red()); // top-left of the image
     EXPECT_EQ(tex->getPixel(2, 0), engine::Color::rgba8(0, 0, 255, 128));
     EXPECT_EQ(r->texture(), tex); // decoded once
+}
+
+// Identical requests in flight at the same time are one download; its result (success or
+// failure) reaches each of them, one leaving does not stop the others, and a request after
+// the transfer has finished downloads again.
+TEST_F(WebRequestTest, IdenticalRequestsInFlightShareOneTransfer) {
+    auto& service = rt.service<engine::WebService>();
+    auto a = WebRequest::get(web.url("/counted"));
+    auto b = WebRequest::get(web.url("/counted"));
+    auto leaving = WebRequest::get(web.url("/counted"));
+    auto otherLimits = WebRequest::get(web.url("/counted"), engine::WebLimits::gamesList());
+    rt.step(1.0f / 60);
+    auto late = WebRequest::get(web.url("/counted")); // while the first is still running
+    EXPECT_EQ(service.activeCount(), 2u);
+    leaving->abort();
+    leaving.reset();
+    for (const auto& r : {a, b, late, otherLimits})
+        ASSERT_TRUE(pumpUntilDone(rt, r));
+    EXPECT_EQ(counted, 2) << "one transfer for the same address and limits, one for other limits";
+    EXPECT_EQ(a->error(), "");
+    EXPECT_EQ(b->text(), a->text());
+    EXPECT_EQ(late->text(), a->text());
+    EXPECT_EQ(late->status(), 200);
+    EXPECT_NE(otherLimits->text(), a->text());
+
+    auto again = WebRequest::get(web.url("/counted"));
+    ASSERT_TRUE(pumpUntilDone(rt, again));
+    EXPECT_EQ(counted, 3) << "a request after the transfer ended downloads again";
+
+    engine::LogCapture log;
+    auto m1 = WebRequest::get(web.url("/missing"));
+    auto m2 = WebRequest::get(web.url("/missing"));
+    ASSERT_TRUE(pumpUntilDone(rt, m1));
+    ASSERT_TRUE(pumpUntilDone(rt, m2));
+    EXPECT_EQ(m2->error(), "HTTP/1.1 404 Not Found");
+    EXPECT_EQ(m2->text(), "no such page");
+    EXPECT_EQ(log.count("failed: HTTP/1.1 404"), 1u) << "one transfer, one warning";
+
+    // Everyone leaving stops the transfer.
+    auto x = WebRequest::get(web.url("/drip"));
+    auto y = WebRequest::get(web.url("/drip"));
+    rt.step(1.0f / 60);
+    x->abort();
+    rt.step(1.0f / 60);
+    EXPECT_EQ(service.activeCount(), 1u) << "y still waits";
+    y.reset();
+    rt.step(1.0f / 60);
+    EXPECT_EQ(service.activeCount(), 0u);
 }
 
 struct Downloader : engine::Component {

@@ -3,6 +3,7 @@
 // the no-internet label, closing and reopening, the studio's own file, and the entries and
 // icons the panel cannot use.
 #include "game/ads/OyunGosterme.h"
+#include "game/ads/ReklamSikligiAyarlama.h"
 #include "game/ads/SonOyunReklamiGosterme.h"
 #include "game/ads/gameButton.h"
 #include "game/frame/Menu.h"
@@ -134,6 +135,61 @@ TEST_F(PanelTest, PlaceholdersAtOnceThenAButtonAfterEachIconInFileOrder) {
     panel->GamesPanel(true);
     ASSERT_TRUE(ads_test::stepUntil(rt, [&] { return live(buttons) == 3; }));
     EXPECT_EQ(listRequests, before + 1) << "reopening downloads the list again";
+}
+
+// The garage's three readers of the list (ad frequency, promotion, panel) each make their
+// own check, but started together they are one download; reopening the panel is another.
+TEST_F(PanelTest, ReadersStartedTogetherShareOneDownloadOfTheList) {
+    serve(gamesList(game("Velqor Drive", icon("red"), "market://details?id=com.velqor.drive") +
+                    lastGame(icon("blue"), "market://sky")));
+    load();
+    game::ReklamSikligiAyarlama::ReklamSikligi = 1;
+    SonOyunReklamiGosterme* promo = nullptr;
+    {
+        Runtime::ActivationBatch batch(rt);
+        rt.createObject("AdFrequency").addComponent<game::ReklamSikligiAyarlama>().settings =
+            settings();
+        promo = &rt.createObject("Promotion").addComponent<SonOyunReklamiGosterme>();
+        promo->settings = settings();
+    }
+    panel->GamesPanel(true);
+    ASSERT_TRUE(ads_test::stepUntil(
+        rt, [&] { return live(buttons) == 1 && promo->IconResim && settled(); }));
+    EXPECT_EQ(listRequests, 1);
+    EXPECT_EQ(game::ReklamSikligiAyarlama::ReklamSikligi, 3) << "the frequency reader ran";
+    EXPECT_EQ(promo->OyunAdres, "market://sky");
+
+    panel->GamesPanel(false);
+    panel->GamesPanel(true);
+    ASSERT_TRUE(ads_test::stepUntil(rt, [&] { return live(buttons) == 1 && settled(); }));
+    EXPECT_EQ(listRequests, 2);
+}
+
+// A huge list: the panel shows its first 64 games, says once how many it left out, and asks
+// for no icon of the rest.
+TEST_F(PanelTest, AHugeListShowsItsFirst64Games) {
+    std::string games;
+    for (int i = 0; i < 200; ++i)
+        games += game("Game " + std::to_string(i), icon(i % 2 ? "red" : "blue"),
+                      "market://g" + std::to_string(i));
+    serve(gamesList(games));
+    load();
+    LogCapture log;
+    panel->GamesPanel(true);
+    ASSERT_TRUE(ads_test::stepUntil(rt, [&] { return live(placeholders) > 0; }));
+    EXPECT_EQ(live(placeholders), 64);
+    EXPECT_EQ(panel->OyunSayisi, 64);
+    EXPECT_EQ(panel->Oyunlar.back().Name, "Game 63");
+    EXPECT_EQ(log.count("Games list: 200 games in the list; the panel shows 64 and leaves out the "
+                        "other 136"),
+              1u);
+    // 64 icons one after another, 15 ms each at this server.
+    ASSERT_TRUE(ads_test::stepUntil(
+        rt, [&] { return live(buttons) == 64 && settled(); }, 20000));
+    rt.step(1.0f / 60);
+    EXPECT_EQ(iconOrder.size(), 64u);
+    EXPECT_EQ(urls().back(), "market://g63");
+    EXPECT_EQ(log.count("games in the list"), 1u);
 }
 
 TEST_F(PanelTest, NoConnectionShowsTheLabelAndReopeningOnlineFillsThePanel) {

@@ -117,9 +117,10 @@ struct StudioFixture {
     }
 };
 
-/// Steps `rt` until `done` holds (at most 3000 frames, about 3 s); true when it did.
-inline bool stepUntil(engine::Runtime& rt, const std::function<bool()>& done) {
-    for (int i = 0; i < 3000; ++i) {
+/// Steps `rt` until `done` holds (at most `frames` frames, about a millisecond each); true
+/// when it did.
+inline bool stepUntil(engine::Runtime& rt, const std::function<bool()>& done, int frames = 3000) {
+    for (int i = 0; i < frames; ++i) {
         if (done())
             return true;
         rt.step(1.0f / 60);
