@@ -5,6 +5,8 @@
 #   ./test.sh --sanitize      AddressSanitizer + UndefinedBehaviorSanitizer build with clang
 #                             (build-sanitize/): every test, and each fuzz target over its seeds
 #   ./test.sh --fuzz SECONDS  runs each fuzz target of tests/fuzz for SECONDS (sanitizer build)
+#   ./test.sh --web           builds the browser version (scripts/build-web.sh) and plays it in
+#                             headless Chromium with a phone's viewport (tests/web/run.mjs)
 # BUILD_DIR, SANITIZE_BUILD_DIR and JOBS override the folders and the parallel jobs;
 # SANITIZE_CXX=g++ makes the sanitizer build with g++ (no fuzz targets then).
 set -euo pipefail
@@ -14,13 +16,35 @@ mode=release
 case "${1:-}" in
   "") ;;
   --sanitize) mode=sanitize ;;
+  --web) mode=web ;;
   --fuzz)
     mode=fuzz
     fuzz_seconds=${2:-}
     [[ "$fuzz_seconds" =~ ^[0-9]+$ ]] || { echo "--fuzz needs SECONDS" >&2; exit 2; }
     ;;
-  *) echo "usage: ./test.sh [--sanitize | --fuzz SECONDS]" >&2; exit 2 ;;
+  *) echo "usage: ./test.sh [--sanitize | --fuzz SECONDS | --web]" >&2; exit 2 ;;
 esac
+
+if [ "$mode" = web ]; then
+  ./scripts/setup-deps.sh --web
+  ./scripts/build-web.sh
+  # The desktop build serves the page (the studio server) and draws the pictures to compare.
+  BUILD_DIR=${BUILD_DIR:-build}
+  cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release -DVELQOR_ASSERTIONS=ON > /dev/null
+  cmake --build "$BUILD_DIR" -j "${JOBS:-$(nproc)}" --target velqor studio-server
+  driver=${WEB_TREE_DIR:-build-web-tree}/web-tests
+  mkdir -p "$driver"
+  # The driver runs from its own folder, where its packages are (ES modules look only there).
+  cp tests/web/package.json tests/web/package-lock.json tests/web/run.mjs "$driver/"
+  if ! cmp -s tests/web/package-lock.json "$driver/node_modules/.package-lock.json.copy" 2>/dev/null; then
+    (cd "$driver" && npm ci --no-audit --no-fund --loglevel=error)
+    cp tests/web/package-lock.json "$driver/node_modules/.package-lock.json.copy"
+  fi
+  exec node "$driver/run.mjs" --site build-web \
+    --server "$BUILD_DIR/tools/studio-server/studio-server" --studio assets/studio \
+    --scenarios assets/scripts --scenarios tests/scripts --scenarios tests/web/scenarios \
+    --desktop "$BUILD_DIR/src/app/velqor" --out "$driver/out"
+fi
 
 ./scripts/setup-deps.sh
 JOBS=${JOBS:-$(nproc)}

@@ -24,6 +24,14 @@ PACKAGES=(
   fonts-dejavu-core
 )
 
+# The browser build and its tests (./test.sh --web, scripts/build-web.sh): Emscripten, the
+# tools the dependencies' sources need (dpkg-dev for apt-get source, tcl for SQLite's one-file
+# build), Node.js with npm for the test driver, and Chromium to play it in.
+if [ "${1:-}" = "--web" ]; then
+  PACKAGES+=(emscripten dpkg-dev tcl nodejs chromium)
+  command -v npm > /dev/null || PACKAGES+=(npm)
+fi
+
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

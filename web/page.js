@@ -37,10 +37,12 @@
   function gameArguments(scriptPath, settingsPath) {
     const args = ["--data-dir", "/data"];
     if (settingsPath) args.push("--settings", settingsPath);
+    // A scenario taps at points of the game's own screen size (1280 x 720), as on the
+    // desktop; a player's picture fills the page.
     const size = params.get("size");
     if (size) {
       args.push("--size", size);
-    } else {
+    } else if (!scriptPath) {
       const [w, h] = screenSize();
       args.push("--size", w + "x" + h);
     }
@@ -49,6 +51,7 @@
                         "seconds", "log-level", "screenshot"]) {
       if (params.has(flag)) args.push("--" + flag, params.get(flag));
     }
+    if (params.has("live-input")) args.push("--live-input");
     return args;
   }
 

@@ -16,8 +16,6 @@ import path from "node:path";
 import puppeteer from "puppeteer-core";
 import { PNG } from "pngjs";
 
-const here = path.dirname(new URL(import.meta.url).pathname);
-
 function parseArgs(argv) {
   const o = { scenarios: [], only: null, out: null };
   for (let i = 2; i < argv.length; ++i) {
@@ -260,11 +258,11 @@ async function pictures(browser, base) {
                { cwd: desktopOut, stdio: "pipe" });
   const report = [];
   for (const scene of ["characters", "garage", "city"]) {
-    const file = `/tmp/pictures-${scene}.png`;
-    const web = await readGameFile(game.page, file);
+    const file = `pictures-${scene}.png`; // relative: the page's "/", the desktop's folder
+    const web = await readGameFile(game.page, "/" + file);
     fs.writeFileSync(path.join(out, `web-${scene}.png`), web);
-    const desktop = fs.readFileSync(file);
-    fs.copyFileSync(file, path.join(out, `desktop-${scene}.png`));
+    const desktop = fs.readFileSync(path.join(desktopOut, file));
+    fs.writeFileSync(path.join(out, `desktop-${scene}.png`), desktop);
     const r = compare(decodePng(web), decodePng(desktop));
     report.push(`${scene}: ${(100 * r.share).toFixed(2)}% of pixels differ, mean ${r.mean.toFixed(1)}, ${r.colours} colours`);
     if (r.colours < 32) throw new Error(`the ${scene} picture is blank (${r.colours} colours)`);
