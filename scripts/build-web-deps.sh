@@ -95,9 +95,12 @@ pick_version() {
   return 1
 }
 
-# Unpacks `pkg` at `version` into its folder under $CACHE/src (once; no colon in the name).
+# The folder under $CACHE/src that holds `pkg` at `version` (no colon in the name: make and
+# CMake lists take a colon in a path for a separator).
 source_dir() { echo "$CACHE/src/${1}_${2//:/_}"; }
 
+# Unpacks `pkg` at `version` into its folder (once). Fails with 2 when the mirror does not hold
+# that version's files (404), with 1 on any other failure.
 fetch_source() {
   local pkg="$1" version="$2" dir
   dir="$(source_dir "$1" "$2")"
@@ -108,6 +111,7 @@ fetch_source() {
   say "fetching $pkg $version"
   if ! (cd "$tmp" && apt-get source -qq "$pkg=$version" >fetch.log 2>&1); then
     grep -E '^E:' "$tmp/fetch.log" >&2 || true
+    grep -qE '^E: Failed to fetch .* 404 ' "$tmp/fetch.log" && return 2
     return 1
   fi
   local unpacked
@@ -253,16 +257,22 @@ check_prefix() {
 
 # ---- main ------------------------------------------------------------------------------------
 
-# The log of the step that is running, shown when the script stops on an error.
+# The log of the step that is running, shown when the script stops on an error; and the SDL
+# build running beside the others (in a process group of its own), ended with the script.
 LOG=""
-show_log() {
+SDL_JOB=""
+on_exit() {
   local rc=$?
+  if [ -n "$SDL_JOB" ] && kill -0 "$SDL_JOB" 2>/dev/null; then
+    kill -- "-$SDL_JOB" 2>/dev/null || true
+  fi
   if [ "$rc" -ne 0 ] && [ -n "$LOG" ] && [ -f "$LOG" ]; then
     say "failed; the end of $LOG:"
     tail -n 30 "$LOG" >&2
   fi
 }
-trap show_log EXIT
+trap on_exit EXIT
+trap 'exit 130' INT TERM
 
 finish() { # prefix
   echo "$1" >"$CACHE/prefix.txt"
@@ -301,8 +311,12 @@ PREFIX="$(prefix_for_versions)"
 [ "$FORCE" -eq 0 ] && [ -f "$PREFIX/.built" ] && say "up to date" && finish "$PREFIX"
 
 for pkg in "${SOURCES[@]}"; do
-  until fetch_source "$pkg" "${VERSION[$pkg]}"; do
-    say "$pkg ${VERSION[$pkg]} could not be downloaded; trying an older version"
+  while true; do
+    rc=0
+    fetch_source "$pkg" "${VERSION[$pkg]}" || rc=$?
+    [ "$rc" -eq 0 ] && break
+    [ "$rc" -eq 2 ] || { say "could not download $pkg ${VERSION[$pkg]}"; exit 1; }
+    say "the mirror does not hold $pkg ${VERSION[$pkg]}; trying an older version"
     touch "$CACHE/src/unfetchable/${pkg}_${VERSION[$pkg]}"
     VERSION[$pkg]="$(pick_version "$pkg")" || { say "no version of $pkg can be downloaded"; exit 1; }
   done
@@ -332,13 +346,16 @@ build() { # package
 
 # SDL's configure step runs some three hundred compile-and-link checks one after another (most
 # of its time), so it runs beside the others.
+set -m
 build libsdl2 &
-sdl_job=$!
+SDL_JOB=$!
+set +m
 for pkg in zlib bullet box2d sqlite3 libspng pugixml; do # zlib first: libspng links it
   build "$pkg"
 done
 LOG="$WORK/libsdl2.log"
-wait "$sdl_job"
+wait "$SDL_JOB"
+SDL_JOB=""
 
 start=$SECONDS
 LOG="$WORK/check.log"
