@@ -136,6 +136,8 @@ bool TexturePainter::HitTestUVPosition(Vector3& uvWorldPosition) {
         return false;
     if (&meshCollider->sceneObject() != HumanController::carBody_Obj.get())
         return false;
+    touchRay_ = ray;
+    touchHit_ = hit;
     const float s = canvasCam ? canvasCam->orthographicSize : 0.5f;
     uvWorldPosition = Vector3(hit.textureCoord.x - s, hit.textureCoord.y - s, 0);
     return true;
@@ -185,6 +187,9 @@ void TexturePainter::DoAction() {
             stamp.transform().setRotation(Quaternion::euler(0, 0, brushRotation));
             if (!decal)
                 FollowBrush();
+            forgetRedo();
+            if (mirrorPainting)
+                placeMirrorStamp(stamp);
         }
     }
     ++brushCounter;
@@ -201,7 +206,7 @@ void TexturePainter::FollowBrush() {
     if (brushList.size() < 2 || oneClickBrush)
         return;
     SceneObject* last = brushList.back().get();
-    SceneObject* before = brushList[brushList.size() - 2].get();
+    SceneObject* before = previousStrokeStamp();
     if (!last || !before) // the one before was baked: keep the slider rotation
         return;
     const Vector3 d = before->transform().position() - last->transform().position();
@@ -228,6 +233,7 @@ void TexturePainter::LoadTexture() {
         if (baseMaterial)
             baseMaterial->setMainTexture(std::move(baked));
     }
+    forgetRedo(); // what is baked is in the image for good
     if (SceneObject* container = brushContainer.get()) {
         Runtime& rt = runtime();
         for (const auto& child : container->children())
@@ -288,6 +294,7 @@ void TexturePainter::RemoveLastBrushes() {
         return;
     const int last = silmeAraligi[silmeAraligi.size() - 1];
     const int first = silmeAraligi[silmeAraligi.size() - 2];
+    rememberUndone(first, last);
     Runtime& rt = runtime();
     for (int index = last; index >= first; --index) {
         if (index < 0 || index >= static_cast<int>(brushList.size()))
@@ -309,6 +316,7 @@ void TexturePainter::AllRemoveBrushes() {
     brushSayisi = 0;
     brushList.clear();
     silmeAraligi.clear();
+    forgetRedo();
     canvasDirty_ = true;
 }
 
@@ -389,6 +397,7 @@ void TexturePainter::describe(FieldList& f) {
     f.add("colorPicker", colorPicker);
     f.add("canvasLayer", canvasLayer);
     f.add("freshStampLayer", freshStampLayer);
+    f.add("mirrorPainting", mirrorPainting);
 }
 
 void TexturePainter::describeClass(FieldList& f) {
