@@ -5,6 +5,7 @@
 #include "content/SceneKit.h"
 #include "content/audio/SoundLibrary.h"
 #include "content/phone/PhoneArt.h"
+#include "content/phone/PhotoModeContent.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/Camera.h"
@@ -178,6 +179,7 @@ struct Builder {
         phone.lastPhoto = &last;
         backButton(s, "CloseCamera");
         navigation(*s.transform().find("CloseCamera")->sceneObject().getComponent<Button>());
+        buildPhotoMode(scene, phone, s);
         addPanel(s);
 
         // The phone's camera looks where the player looks.

@@ -56,6 +56,8 @@ public:
     Vector2 mousePosition() const { return pointer_.position; }
     /// Movement of the pointer during this frame, in pixels.
     Vector2 mouseDelta() const { return pointer_.delta; }
+    /// Mouse wheel notches turned during this frame (away from the player positive).
+    float mouseScrollDelta() const { return scroll_; }
     bool getMouseButton(int button) const;
     bool getMouseButtonDown(int button) const;
     bool getMouseButtonUp(int button) const;
@@ -113,6 +115,8 @@ public:
     /// Pointer button pressed or released at `position`.
     void feedPointer(Vector2 position, int button, bool down);
     void feedText(std::string_view utf8);
+    /// The mouse wheel turned by `notches`; adds up until the next beginFrame.
+    void feedScroll(float notches) { pendingScroll_ += notches; }
     /// Lets go of everything (the window lost focus): held keys and buttons, touches.
     void releaseAll();
 
@@ -166,6 +170,7 @@ private:
     std::map<std::string, std::vector<std::string>, std::less<>> keyBindings_;
     std::optional<Vector3> tilt_, sensor_;
     std::string text_;
+    float scroll_ = 0, pendingScroll_ = 0;
     bool textInputWanted_ = false;
     bool inFrame_ = false;
     bool mouseActsAsTouch_ = true;

@@ -52,21 +52,26 @@ std::string Phone::photoFileName(std::int32_t number) {
 void Phone::TakePhoto() {
     if (photoNumbers.size() >= kMaxPhotos || !cameraTexture)
         return;
-    std::int32_t number = photoNumbers.empty() ? 0 : photoNumbers.back() + 1;
-    Texture shot(cameraTexture->width(), cameraTexture->height(), TextureFormat::RGB24,
-                 "Photo" + std::to_string(number));
+    Texture shot(cameraTexture->width(), cameraTexture->height(), TextureFormat::RGB24, "Photo");
     cameraTexture->readPixels(shot);
     auto png = engine::encodeToPng(shot);
+    if (!png || !AddPhoto(*png))
+        engine::log::warning("The photo could not be saved");
+}
+
+bool Phone::AddPhoto(std::span<const std::uint8_t> png) {
+    if (photoNumbers.size() >= kMaxPhotos)
+        return false;
+    std::int32_t number = photoNumbers.empty() ? 0 : photoNumbers.back() + 1;
     // The file goes in place before the list names it, so a run that ends in between never
     // lists a photo that is not there; a failed write takes no number.
-    if (!png || !engine::files::writeFileAtomic(photoFileName(number), *png)) {
-        engine::log::warning("The photo could not be saved");
-        return;
-    }
+    if (!engine::files::writeFileAtomic(photoFileName(number), png))
+        return false;
     photoNumbers.push_back(number);
     StoredPrefs::SetIntArray(kPhotoNumbersKey, photoNumbers);
     photos.emplace_back();
     GetPhotos();
+    return true;
 }
 
 void Phone::GetPhotos() {
