@@ -15,6 +15,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UiService.h"
+#include "game/frame/Achievements.h"
 #include "game/paint/PaintCar.h"
 #include "game/world/HumanController.h"
 
@@ -270,7 +271,10 @@ bool TexturePainter::writeSavedFile(const Texture& texture, const Texture& image
     auto png = encodeToPng(image, kSaveCompression);
     if (!png || !files::writeFileAtomic(savedFileName(texture), *png))
         return false;
-    return StoredPrefs::SetBool(texture.name(), true);
+    if (!StoredPrefs::SetBool(texture.name(), true))
+        return false;
+    Achievements::Earn("PaintedCar");
+    return true;
 }
 
 bool TexturePainter::loadSavedFile(Texture& texture) {

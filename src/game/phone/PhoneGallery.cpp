@@ -4,6 +4,8 @@
 // deleting any other leaves a gap.
 #include "game/phone/Phone.h"
 
+#include "game/frame/Achievements.h"
+
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/io/Files.h"
@@ -71,6 +73,7 @@ bool Phone::AddPhoto(std::span<const std::uint8_t> png) {
     StoredPrefs::SetIntArray(kPhotoNumbersKey, photoNumbers);
     photos.emplace_back();
     GetPhotos();
+    Achievements::Earn("FirstPhoto");
     return true;
 }
 

@@ -123,7 +123,9 @@ void PhotoMode::Enter() {
     canvasesOff_.clear();
     SceneObject* own = screen.get();
     for (Canvas* c : rt.findObjectsOfType<Canvas>()) {
-        if (!c->enabled() || (own && &c->sceneObject() == own))
+        // The achievement note stays: one can be earned by a photo.
+        if (!c->enabled() || (own && &c->sceneObject() == own) ||
+            c->sceneObject().name() == "AchievementNote")
             continue;
         c->setEnabled(false);
         canvasesOff_.emplace_back(*c);
