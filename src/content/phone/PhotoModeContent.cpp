@@ -57,7 +57,7 @@ void buildPhotoMode(Scene& scene, game::Phone& phone, SceneObject& cameraScreen)
          ref, [](PhotoMode& m) { m.Exit(); });
 
     Text& hint = ui::label(canvas, "PhotoModeHint", "Drag to turn and tilt, pinch or wheel to zoom",
-                           {.anchor = {0.5f, 1}, .position = {0, -40}, .size = {640, 30}}, 18);
+                           {.anchor = {0.5f, 1}, .position = {0, -100}, .size = {640, 30}}, 18);
     hint.color = Color(1, 1, 1, 0.85f);
     hint.raycastTarget = false;
     canvas.setActive(false);
