@@ -69,6 +69,8 @@ public:
     static std::string pictureFileName(const engine::LocalTime& t);
 
     void onUpdate() override;
+    /// A scene change while photo mode is on must not leave the next scene standing still.
+    void onDestroy() override { Exit(); }
     void describe(engine::FieldList& f) override;
     static void describeClass(engine::FieldList& f);
 

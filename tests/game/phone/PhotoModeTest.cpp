@@ -110,6 +110,13 @@ TEST_F(PhotoModeTest, EnteringStopsTheGameAndLeavingPutsBackExactlyWhatItChanged
     EXPECT_EQ(w.rt->time().timeScale, 0.5f);
 }
 
+TEST_F(PhotoModeTest, ASceneChangeInPhotoModeDoesNotLeaveTheNextSceneStandingStill) {
+    mode->Enter();
+    w.load("Garage");
+    EXPECT_FALSE(PhotoMode::isOn);
+    EXPECT_EQ(w.rt->time().timeScale, 0.5f);
+}
+
 TEST_F(PhotoModeTest, TheShutterFilesEachShotInTheGalleryAndInPicturesByTheClock) {
     EXPECT_FALSE(mode->Shutter()) << "only in photo mode";
     mode->Enter();
