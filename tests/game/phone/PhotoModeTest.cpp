@@ -3,6 +3,7 @@
 #include "PhoneRig.h"
 
 #include "engine/core/Screen.h"
+#include "engine/input/Input.h"
 #include "engine/io/Files.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
@@ -12,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -108,6 +111,43 @@ TEST_F(PhotoModeTest, EnteringStopsTheGameAndLeavingPutsBackExactlyWhatItChanged
 
     mode->Exit(); // twice is harmless
     EXPECT_EQ(w.rt->time().timeScale, 0.5f);
+}
+
+TEST_F(PhotoModeTest, ADragTurnsAndTiltsAPinchOrTheWheelZoomsWithinTheLimits) {
+    mode->Enter();
+    w.frames(1);
+    Input& in = w.rt->service<Input>();
+    const float yaw = mode->yawDeg, pitch = mode->pitchDeg, far = mode->distance;
+    in.feedTouch(0, TouchPhase::Began, {600, 300});
+    w.frames(1);
+    in.feedTouch(0, TouchPhase::Moved, {700, 320});
+    w.frames(1);
+    EXPECT_NEAR(mode->yawDeg, yaw - 100 * mode->degreesPerPixel, 1e-3f);
+    EXPECT_NEAR(
+        mode->pitchDeg,
+        std::clamp(pitch - 20 * mode->degreesPerPixel, mode->minPitchDeg, mode->maxPitchDeg),
+        1e-3f);
+    in.feedTouch(0, TouchPhase::Moved, {700, 5000}); // far up: the tilt stops at its limit
+    w.frames(1);
+    EXPECT_EQ(mode->pitchDeg, mode->minPitchDeg);
+    in.feedTouch(0, TouchPhase::Ended, {700, 5000});
+    w.frames(1);
+
+    in.feedScroll(2); // two notches towards the car, for one frame only
+    w.frames(2);
+    EXPECT_NEAR(mode->distance, std::clamp(far - 1.6f, mode->minDistance, mode->maxDistance),
+                1e-3f);
+    in.feedTouch(1, TouchPhase::Began, {500, 300});
+    in.feedTouch(2, TouchPhase::Began, {600, 300});
+    w.frames(1);
+    for (int x = 700; x <= 1300; x += 100) { // fingers spreading: nearer, down to the limit
+        in.feedTouch(2, TouchPhase::Moved, {static_cast<float>(x), 300});
+        w.frames(1);
+    }
+    EXPECT_EQ(mode->distance, mode->minDistance);
+    // The camera looks at the orbit's centre from where the orbit puts it.
+    const Vector3 toCentre = -mode->camera->transform().forward();
+    EXPECT_NEAR(toCentre.y, std::sin(mode->pitchDeg * 3.14159265f / 180), 1e-3f);
 }
 
 TEST_F(PhotoModeTest, ASceneChangeInPhotoModeDoesNotLeaveTheNextSceneStandingStill) {
