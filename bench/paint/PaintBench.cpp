@@ -1,6 +1,6 @@
 // The paint workshop in the real garage, with the rally on the stand and 700 stamps on the
-// canvas: one painting step (CPU, no rendering), the bake of the 1024 x 1024 canvas, a save,
-// and a rendered garage frame at 1280 x 720 while a finger paints.
+// canvas: one painting step (CPU, no rendering) with and without the mirror, the bake of the 1024 x
+// 1024 canvas, a save, and a rendered garage frame at 1280 x 720 while a finger paints.
 #include "content/GameContent.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -34,7 +34,7 @@ struct PaintingGarage {
     Renderer* renderer = nullptr;
     game::TexturePainter* painter = nullptr;
 
-    explicit PaintingGarage(RenderMode mode) {
+    explicit PaintingGarage(RenderMode mode, bool mirror = false) {
         log::setConsoleEnabled(false);
         Font::setAssetsDir(VELQOR_ASSETS_DIR);
         DataFolder::set(folder);
@@ -51,6 +51,7 @@ struct PaintingGarage {
         for (int i = 0; i < 120; ++i) // the orbit camera settles
             rt.step(kDt);
         painter = rt.findObjectOfType<game::TexturePainter>();
+        painter->mirrorPainting = mirror;
         // A finger on the door, held: one stamp a frame.
         const Vector3 door = body->transform().position() + Vector3{0, 0.1f, 0};
         const Vector3 at = painter->sceneCamera->worldToScreenPoint(door);
@@ -93,6 +94,24 @@ void BM_PaintingStepWith700Stamps(benchmark::State& state) {
     state.counters["stamps"] = static_cast<double>(garage.painter->brushList.size());
 }
 BENCHMARK(BM_PaintingStepWith700Stamps)->Unit(benchmark::kMicrosecond);
+
+// The same step with the mirror on: each stamp also casts the reflected ray and places its
+// twin on the far door.
+void BM_MirroredPaintingStepWith700Stamps(benchmark::State& state) {
+    PaintingGarage garage(RenderMode::Null, true);
+    int made = 0, steps = 0;
+    for (auto _ : state) {
+        const int before = garage.painter->brushSayisi;
+        garage.rt.step(kDt);
+        state.PauseTiming();
+        made += garage.painter->brushSayisi - before;
+        ++steps;
+        garage.keepAtSevenHundred();
+        state.ResumeTiming();
+    }
+    state.counters["stamps_per_step"] = steps ? static_cast<double>(made) / steps : 0;
+}
+BENCHMARK(BM_MirroredPaintingStepWith700Stamps)->Unit(benchmark::kMicrosecond);
 
 void BM_BakeOfTheCanvas(benchmark::State& state) {
     PaintingGarage garage(RenderMode::Headless);

@@ -1,6 +1,8 @@
 // The phone in "City" at 1280 x 720, headless: a photo taken from the phone camera's render
 // texture (read back, PNG-encoded, written atomically, gallery rebuilt), the gallery rebuilt
-// from seven photo files, and a rendered map frame with the phone open on the camera screen.
+// from seven photo files, a rendered map frame with the phone open on the camera screen, a
+// photo-mode frame with each look against the same frame without one, and photo mode's
+// shutter.
 #include "content/GameContent.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -12,6 +14,7 @@
 #include "engine/ui/Font.h"
 #include "game/frame/Settings.h"
 #include "game/phone/Phone.h"
+#include "game/phone/PhotoMode.h"
 
 #include <benchmark/benchmark.h>
 
@@ -125,6 +128,62 @@ void BM_CityFrameWithPhoneCamera(benchmark::State& state) {
     state.counters["draw_calls"] = city.renderer().stats().drawCalls;
 }
 BENCHMARK(BM_CityFrameWithPhoneCamera)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+/// The city in photo mode, entered from the phone's camera screen.
+struct CityInPhotoMode : CityWithPhoneCamera {
+    game::PhotoMode* mode = nullptr;
+    CityInPhotoMode() {
+        engine::SceneObject* controls = rt.findAnyByName("PhotoModeCanvas");
+        mode = controls ? controls->getComponent<game::PhotoMode>() : nullptr;
+        if (!mode)
+            return;
+        mode->Enter();
+        for (int i = 0; i < 5; ++i)
+            rt.step(kDt);
+    }
+};
+
+// A photo-mode frame at 1280 x 720 with look `range(0)` (0: none, then warm, cool, black and
+// white, faded film): CPU time of the whole process, the rasteriser's threads included.
+void BM_PhotoModeFrame(benchmark::State& state) {
+    CityInPhotoMode city;
+    if (!city.ready() || !city.mode) {
+        state.SkipWithError("no GPU context (EGL) on this machine");
+        return;
+    }
+    while (city.mode->look != state.range(0))
+        city.mode->NextLook();
+    for (auto _ : state) {
+        city.rt.step(kDt);
+        city.renderer().renderFrame();
+        city.renderer().finish();
+    }
+    state.SetLabel(game::PhotoMode::nameOf(static_cast<game::PhotoLook>(state.range(0))));
+}
+BENCHMARK(BM_PhotoModeFrame)
+    ->DenseRange(0, 4)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
+
+// The shutter with a look: the camera drawn into a screen-sized target, graded, read back,
+// encoded once and written twice (gallery and Pictures, each atomically), the gallery rebuilt.
+void BM_PhotoModeShutter(benchmark::State& state) {
+    CityInPhotoMode city;
+    if (!city.ready() || !city.mode) {
+        state.SkipWithError("no GPU context (EGL) on this machine");
+        return;
+    }
+    city.mode->NextLook();
+    for (auto _ : state) {
+        if (!city.mode->Shutter())
+            state.SkipWithError("the photo was not saved");
+        state.PauseTiming();
+        city.keepPhotos(0);
+        engine::files::deleteFile(city.mode->lastPicture);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_PhotoModeShutter)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -291,6 +291,7 @@ ScriptDriver::ScriptDriver(engine::Runtime& runtime, float frameSeconds, std::os
     stepFrame_ = [this] { rt_.step(frameSeconds_); };
     addSceneCommands(*this);
     addStoreCommands(*this);
+    addPictureCommands(*this);
 }
 
 void ScriptDriver::addCommand(const std::string& name, const std::string& words,

@@ -16,6 +16,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/LensFlare.h"
 #include "game/world/CarSpawn.h"
+#include "game/world/DriveTracker.h"
 #include "vehicle/VehicleCameraRig.h"
 
 namespace content {
@@ -78,6 +79,7 @@ void buildMapScene(Scene& s, MapKind kind) {
     styleButtons(canvas);
     buildPhone(s, camObj);
     addTextNote(s);
+    s.create("DriveTracker").addComponent<game::DriveTracker>();
     buildMapAds(s);
     addFadeObjects(s, false);
 }

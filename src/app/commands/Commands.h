@@ -13,6 +13,8 @@ class ScriptDriver;
 void addSceneCommands(ScriptDriver& driver);
 /// Stored preferences and files of the data folder.
 void addStoreCommands(ScriptDriver& driver);
+/// Pixels of PNGs the game wrote, and two screenshots compared.
+void addPictureCommands(ScriptDriver& driver);
 /// Touches, keys, axes, tilt and held buttons.
 void addInputCommands(ScriptDriver& driver);
 /// Clicks, sliders, toggles, input fields; texts, sprites and colours of the UI.

@@ -212,18 +212,27 @@ void buildControls(SceneObject& screen, PaintCar& paint, TexturePainter& painter
         if (TexturePainter* p = painterRef.get())
             p->FlipYBrush(t);
     });
-    for (Toggle* t : {&flipX, &flipY})
+    Toggle& mirror = ui::toggle(column, "Mirror", "MIRROR", top(-520, 0, {210, 30}), false);
+    mirror.onValueChanged.push_back([painterRef](Toggle& t) {
+        if (TexturePainter* p = painterRef.get())
+            p->SetMirror(t);
+    });
+    for (Toggle* t : {&flipX, &flipY, &mirror})
         if (Transform* l = t->transform().find("Label"))
             if (auto* text = l->sceneObject().getComponent<Text>()) {
                 text->color = Color::white();
                 text->fontSize = 14;
             }
 
-    bind(paintButton(column, "Undo", "UNDO", top(-530, -57, {106, 44})), painterRef,
-         [](TexturePainter& p) { p.RemoveLastBrushes(); });
-    bind(paintButton(column, "LoadLast", "RELOAD", top(-530, 57, {106, 44})), painterRef,
+    Button& undo = paintButton(column, "Undo", "UNDO", top(-566, -57, {106, 40}));
+    bind(undo, painterRef, [](TexturePainter& p) { p.RemoveLastBrushes(); });
+    Button& redo = paintButton(column, "Redo", "REDO", top(-566, 57, {106, 40}));
+    bind(redo, painterRef, [](TexturePainter& p) { p.RedoLastBrushes(); });
+    painter.undoButton = &undo;
+    painter.redoButton = &redo;
+    bind(paintButton(column, "LoadLast", "RELOAD", top(-614, 0, {220, 38})), painterRef,
          [](TexturePainter& p) { p.LoadLastSavedTexture(); });
-    Button& save = paintButton(column, "Save", "SAVE", top(-590, 0, {220, 56}), kAccent);
+    Button& save = paintButton(column, "Save", "SAVE", top(-664, 0, {220, 50}), kAccent);
     bind(save, painterRef, [](TexturePainter& p) { p.SaveTexture(); });
     save.addListener(askInterstitial);
 

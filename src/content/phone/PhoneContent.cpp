@@ -5,11 +5,14 @@
 #include "content/SceneKit.h"
 #include "content/audio/SoundLibrary.h"
 #include "content/phone/PhoneArt.h"
+#include "content/phone/PhotoModeContent.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/UiFactory.h"
+#include "game/frame/Achievements.h"
 #include "game/frame/Settings.h"
+#include "game/phone/AchievementList.h"
 #include "game/phone/Phone.h"
 
 #include <functional>
@@ -178,6 +181,7 @@ struct Builder {
         phone.lastPhoto = &last;
         backButton(s, "CloseCamera");
         navigation(*s.transform().find("CloseCamera")->sceneObject().getComponent<Button>());
+        buildPhotoMode(scene, phone, s);
         addPanel(s);
 
         // The phone's camera looks where the player looks.
@@ -258,21 +262,29 @@ struct Builder {
         navigation(backButton(s, "CloseAchievements"));
         caption(s, "Title", "Awards",
                 {.anchor = {0.5f, 1}, .position = {0, -14}, .size = {120, 20}}, 13);
-        const char* rows[] = {"First drive", "Photographer", "Road trip"};
-        for (int i = 0; i < 3; ++i) {
-            Image& row = ui::image(s, std::string("Award") + std::to_string(i),
-                                   {.position = {0, 44.0f - 46.0f * i}, .size = {160, 38}},
-                                   Color(1, 1, 1, 0.1f));
-            row.sprite = phoneart::rounded(160, 38, 8);
+        auto& list = s.addComponent<game::AchievementList>();
+        const auto& all = game::Achievements::all();
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            Image& row = ui::image(
+                s, "Award" + std::to_string(i),
+                {.position = {0, 78.0f - 24.0f * static_cast<float>(i)}, .size = {168, 22}},
+                Color(1, 1, 1, 0.1f));
+            row.sprite = phoneart::rounded(168, 22, 6);
             row.raycastTarget = false;
-            Image& cup = ui::image(row.sceneObject(), "Icon",
-                                   {.anchor = {0, 0.5f}, .position = {20, 0}, .size = {28, 28}},
-                                   Color(1, 1, 1, 0.5f));
+            Image& cup =
+                ui::image(row.sceneObject(), "Icon",
+                          {.anchor = {0, 0.5f}, .position = {12, 0}, .size = {16, 16}}, kWhite);
             cup.sprite = phoneart::appIcon(phoneart::Icon::Achievements);
             cup.raycastTarget = false;
-            caption(row.sceneObject(), "Name", rows[i],
-                    {.anchor = {0, 0.5f}, .position = {94, 0}, .size = {100, 16}}, 11, kWhite,
-                    TextAnchor::MiddleLeft);
+            list.icons.emplace_back(&cup);
+            list.names.emplace_back(
+                &caption(row.sceneObject(), "Name", all[i].title,
+                         {.anchor = {0, 0.5f}, .position = {62, 0}, .size = {84, 16}}, 10, kWhite,
+                         TextAnchor::MiddleLeft));
+            list.states.emplace_back(
+                &caption(row.sceneObject(), "State", "Locked",
+                         {.anchor = {1, 0.5f}, .position = {-32, 0}, .size = {60, 16}}, 9, kWhite,
+                         TextAnchor::MiddleRight));
         }
         addPanel(s);
     }

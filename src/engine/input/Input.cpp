@@ -235,6 +235,8 @@ bool Input::apply(const Event& e, std::set<std::string>& edged) {
 void Input::beginFrame() {
     inFrame_ = true;
     advance();
+    scroll_ = pendingScroll_;
+    pendingScroll_ = 0;
     // Events are applied in order; once one of a subject (a finger, a key, the pointer)
     // has to wait for the next frame, every later one of that subject waits with it.
     std::vector<Event> later;

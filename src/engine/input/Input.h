@@ -56,6 +56,8 @@ public:
     Vector2 mousePosition() const { return pointer_.position; }
     /// Movement of the pointer during this frame, in pixels.
     Vector2 mouseDelta() const { return pointer_.delta; }
+    /// Mouse wheel notches turned during this frame (away from the player positive).
+    float mouseScrollDelta() const { return scroll_; }
     bool getMouseButton(int button) const;
     bool getMouseButtonDown(int button) const;
     bool getMouseButtonUp(int button) const;
@@ -134,6 +136,8 @@ public:
     /// Pointer button pressed or released at `position`.
     void feedPointer(Vector2 position, int button, bool down);
     void feedText(std::string_view utf8);
+    /// The mouse wheel turned by `notches`; adds up until the next beginFrame.
+    void feedScroll(float notches) { pendingScroll_ += notches; }
     /// Lets go of everything (the window lost focus): held keys and buttons, touches.
     void releaseAll();
 
@@ -194,6 +198,7 @@ private:
     std::vector<KeyboardClaim> keyboardClaims_; // the newest holds the keys
     std::optional<Vector3> tilt_, sensor_;
     std::string text_;
+    float scroll_ = 0, pendingScroll_ = 0;
     bool textInputWanted_ = false;
     bool inFrame_ = false;
     bool mouseActsAsTouch_ = true;

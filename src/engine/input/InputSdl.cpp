@@ -101,6 +101,11 @@ bool SdlInputBackend::handleEvent(const SDL_Event& e) {
                            e.type == SDL_MOUSEBUTTONDOWN);
         return true;
     }
+    case SDL_MOUSEWHEEL:
+        if (e.wheel.which != SDL_TOUCH_MOUSEID)
+            in.feedScroll(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.preciseY
+                                                                      : e.wheel.preciseY);
+        return true;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {

@@ -698,4 +698,8 @@ void releaseFramebuffer(unsigned fbo, unsigned colorTexture, unsigned depthBuffe
 
 } // namespace gpu
 
+GLuint GlBackend::linkProgram(const char* vertex, const char* fragment, std::string& error) {
+    return link(vertex, fragment, "", error);
+}
+
 } // namespace engine

@@ -14,6 +14,7 @@
 #include "engine/render/TexturePng.h"
 #include "engine/render/detail/GlBackend.h"
 #include "engine/render/detail/GlScreenDraw.h"
+#include "engine/render/detail/ScreenLookPass.h"
 
 #include <algorithm>
 #include <cmath>
@@ -78,6 +79,7 @@ void Renderer::closeGpu() {
         gpu::releaseFramebuffer(screenFbo_, screenColor_, screenDepth_);
     screenFbo_ = screenColor_ = screenDepth_ = 0;
     screenDraw_.reset();
+    lookPass_.reset();
     gl_ = nullptr;
 }
 
@@ -179,6 +181,8 @@ void Renderer::renderFrame() {
     renderShadowMap();
     for (Camera* c : cameras_)
         renderCameraGpu(*c);
+    if (look_)
+        applyScreenLook();
     st.bindFramebuffer(screenFbo_);
     drawOverlays();
     gl_->device().present(screenFbo_, width_, height_);

@@ -12,12 +12,14 @@
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/ScreenDraw.h"
+#include "engine/render/ScreenLook.h"
 #include "engine/render/Texture.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <glm/glm.hpp>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -29,6 +31,8 @@ class Camera;
 class GlBackend;
 class GlScreenDraw;
 class NullScreenDraw;
+class RenderTexture;
+class ScreenLookPass;
 class Material;
 class Frustum;
 class Light;
@@ -114,6 +118,13 @@ public:
 
     const RenderStats& stats() const { return stats_; }
 
+    /// The look graded over the 3D picture of every frame (after the cameras, before the
+    /// flares and overlays); nullopt for none. Without a GPU it changes nothing.
+    void setScreenLook(std::optional<ScreenLook> look) { look_ = std::move(look); }
+    const std::optional<ScreenLook>& screenLook() const { return look_; }
+    /// Grades the image of a render texture in place (a photo taken with a look).
+    void applyLook(RenderTexture& target, const ScreenLook& look);
+
 private:
     struct DrawItem {
         int kind; // 0 mesh, 1 sprite, 2 particles
@@ -169,6 +180,8 @@ private:
     void renderCameraGpu(Camera& camera);
     void renderCameraNull(Camera& camera);
     void drawOverlays();
+    /// Grades the screen image by `look_` (ScreenLookPass.cpp).
+    void applyScreenLook();
     void closeGpu();
     int shaderKindOf(const Material& m);
     MeshProgram& useMeshProgram(int kind);
@@ -192,6 +205,9 @@ private:
     std::unique_ptr<GlScreenDraw> screenDraw_;
     std::unique_ptr<NullScreenDraw> nullDraw_;
     Color nullScreenColor_ = Color::black();
+
+    std::optional<ScreenLook> look_;
+    std::unique_ptr<ScreenLookPass> lookPass_;
 
     std::vector<OverlayDrawer*> overlays_;
     bool overlaysDirty_ = false;

@@ -11,6 +11,8 @@ namespace engine {
 
 void Canvas::describe(FieldList& f) {
     f.add("sortingOrder", sortingOrder);
+    f.addComputed("enabled", FieldKind::Bool,
+                  [this] { return std::string(enabled() ? "true" : "false"); });
     f.addComputed(
         "uiScaleMode", FieldKind::String,
         [this] {

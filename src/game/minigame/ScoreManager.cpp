@@ -1,6 +1,7 @@
 #include "game/minigame/ScoreManager.h"
 
 #include "engine/core/Fields.h"
+#include "game/frame/Achievements.h"
 #include "game/minigame/GameManager.h"
 #include "game/minigame/InGameUI.h"
 #include "game/minigame/Managers.h"
@@ -27,6 +28,7 @@ void refreshLabel() {
 void ScoreManager::OnScore(int scoreIncreaseAmount) {
     currentScore += scoreIncreaseAmount;
     refreshLabel();
+    Achievements::LaneScore(currentScore);
     if (PlayerStats* stats = statsOf())
         stats->totalScore += scoreIncreaseAmount;
 }

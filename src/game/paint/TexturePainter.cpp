@@ -15,6 +15,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UiService.h"
+#include "game/frame/Achievements.h"
 #include "game/paint/PaintCar.h"
 #include "game/world/HumanController.h"
 #include "game/world/TextNote.h"
@@ -141,6 +142,8 @@ bool TexturePainter::HitTestUVPosition(Vector3& uvWorldPosition) {
         return false;
     if (&meshCollider->sceneObject() != HumanController::carBody_Obj.get())
         return false;
+    touchRay_ = ray;
+    touchHit_ = hit;
     const float s = canvasCam ? canvasCam->orthographicSize : 0.5f;
     uvWorldPosition = Vector3(hit.textureCoord.x - s, hit.textureCoord.y - s, 0);
     return true;
@@ -190,6 +193,9 @@ void TexturePainter::DoAction() {
             stamp.transform().setRotation(Quaternion::euler(0, 0, brushRotation));
             if (!decal)
                 FollowBrush();
+            forgetRedo();
+            if (mirrorPainting)
+                placeMirrorStamp(stamp);
         }
     }
     ++brushCounter;
@@ -206,7 +212,7 @@ void TexturePainter::FollowBrush() {
     if (brushList.size() < 2 || oneClickBrush)
         return;
     SceneObject* last = brushList.back().get();
-    SceneObject* before = brushList[brushList.size() - 2].get();
+    SceneObject* before = previousStrokeStamp();
     if (!last || !before) // the one before was baked: keep the slider rotation
         return;
     const Vector3 d = before->transform().position() - last->transform().position();
@@ -233,6 +239,7 @@ void TexturePainter::LoadTexture() {
         if (baseMaterial)
             baseMaterial->setMainTexture(std::move(baked));
     }
+    forgetRedo(); // what is baked is in the image for good
     if (SceneObject* container = brushContainer.get()) {
         Runtime& rt = runtime();
         for (const auto& child : container->children())
@@ -279,7 +286,10 @@ bool TexturePainter::writeSavedFile(const Texture& texture, const Texture& image
     }
     if (!files::writeFileAtomic(savedFileName(texture), *png, failure))
         return false;
-    return StoredPrefs::SetBool(texture.name(), true);
+    if (!StoredPrefs::SetBool(texture.name(), true))
+        return false;
+    Achievements::Earn("PaintedCar");
+    return true;
 }
 
 bool TexturePainter::loadSavedFile(Texture& texture) {
@@ -303,6 +313,7 @@ void TexturePainter::RemoveLastBrushes() {
         return;
     const int last = silmeAraligi[silmeAraligi.size() - 1];
     const int first = silmeAraligi[silmeAraligi.size() - 2];
+    rememberUndone(first, last);
     Runtime& rt = runtime();
     for (int index = last; index >= first; --index) {
         if (index < 0 || index >= static_cast<int>(brushList.size()))
@@ -324,6 +335,7 @@ void TexturePainter::AllRemoveBrushes() {
     brushSayisi = 0;
     brushList.clear();
     silmeAraligi.clear();
+    forgetRedo();
     canvasDirty_ = true;
 }
 
@@ -404,6 +416,7 @@ void TexturePainter::describe(FieldList& f) {
     f.add("colorPicker", colorPicker);
     f.add("canvasLayer", canvasLayer);
     f.add("freshStampLayer", freshStampLayer);
+    f.add("mirrorPainting", mirrorPainting);
 }
 
 void TexturePainter::describeClass(FieldList& f) {

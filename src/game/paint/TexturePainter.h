@@ -17,7 +17,9 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/physics/PhysicsTypes.h"
 #include "engine/render/Material.h"
+#include "engine/render/Ray.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Sprite.h"
 
@@ -26,6 +28,7 @@
 #include <vector>
 
 namespace engine {
+class Button;
 class Camera;
 class ColourPickerWidget;
 class Slider;
@@ -36,6 +39,18 @@ enum class WriteFailure;
 } // namespace engine
 
 namespace game {
+
+/// What it takes to make one stamp again: its look and its place on the canvas.
+struct StampRecord {
+    std::string name;
+    engine::SpritePtr sprite;
+    engine::Color color;
+    bool flipX = false;
+    bool flipY = false;
+    engine::Vector3 localPosition;
+    engine::Vector3 localScale;
+    engine::Quaternion rotation;
+};
 
 enum class Painter_BrushMode { PAINT = 0, DECAL = 1 };
 
@@ -77,6 +92,12 @@ public:
     /// stamps over the image; an undo or a new base image redraws it whole.
     int canvasLayer = 8;
     int freshStampLayer = 9;
+    /// Every stamp also lands at its mirror point on the other side of the car
+    /// (PaintMirror.cpp).
+    bool mirrorPainting = false;
+    /// The history buttons, greyed while there is nothing they can take back or put back.
+    engine::Ref<engine::Button> undoButton;
+    engine::Ref<engine::Button> redoButton;
 
     /// Casts the touch ray; on a hit of the chosen car body writes the canvas position of
     /// the spot into `uvWorldPosition`, else leaves it unchanged.
@@ -108,6 +129,28 @@ public:
     void AllRemoveBrushes();
     engine::Routine SaveTextureToFile(engine::TexturePtr savedTexture);
 
+    // --- mirror painting (PaintMirror.cpp) ----------------------------------------------
+    /// Name of a stamp's mirrored twin; a stroke turns its stamps by the ones before them
+    /// on its own side.
+    static constexpr const char* kMirrorStampName = "MirrorStamp";
+    void SetMirror(engine::Toggle& toggle);
+    /// Places the twin of `stamp` (just made from the last touch hit) at the mirror point,
+    /// or nothing when the mirrored ray misses the body.
+    void placeMirrorStamp(engine::SceneObject& stamp);
+    /// The stamp before the newest on the newest's own side; nullptr when it was baked.
+    engine::SceneObject* previousStrokeStamp() const;
+
+    // --- redo (PaintRedo.cpp) -----------------------------------------------------------
+    /// Puts back the stamps of the last undone touch, in their order.
+    void RedoLastBrushes();
+    bool canUndo() const;
+    bool canRedo() const { return !redoTouches_.empty(); }
+    /// Keeps the stamps of indices first..last for a redo, just before an undo takes them;
+    /// a touch of which any stamp is baked cannot come back, nor can anything undone before.
+    void rememberUndone(int first, int last);
+    void forgetRedo() { redoTouches_.clear(); }
+    void refreshHistoryButtons();
+
     /// The file of a painted texture, relative to the data folder: "<name>.png".
     static std::string savedFileName(const engine::Texture& texture);
     /// Replaces `texture`'s image with its saved file. False (one log line, texture
@@ -124,12 +167,21 @@ public:
 
     void onEnable() override;
     void onUpdate() override;
-    void onAfterUpdate() override { drawCanvas(); }
+    void onAfterUpdate() override {
+        drawCanvas();
+        refreshHistoryButtons();
+    }
     void describe(engine::FieldList& f) override;
     static void describeClass(engine::FieldList& f);
 
 private:
     void setCursorRotation();
+
+    /// The last touch ray that hit the car body, and its hit (the mirror casts from them).
+    engine::Ray touchRay_;
+    engine::RaycastHit touchHit_;
+    /// Undone touches that can be put back, the last undone at the back.
+    std::vector<std::vector<StampRecord>> redoTouches_;
 
     bool canvasDirty_ = true; // the image must be drawn whole
     const engine::Texture* drawnBase_ = nullptr;

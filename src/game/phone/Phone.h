@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -107,6 +108,9 @@ public:
     static constexpr std::size_t kMaxPhotos = 7;
     static constexpr const char* kPhotoNumbersKey = "photoNumbers";
     void TakePhoto();
+    /// Stores a PNG picture as the next photo of the gallery (its file first, then the
+    /// stored list); false when the gallery is full or the file could not be written.
+    bool AddPhoto(std::span<const std::uint8_t> png);
     void GetPhotos();
     void DeletePhoto();
     void ShowSelectedPhoto();

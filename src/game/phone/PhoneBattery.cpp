@@ -11,6 +11,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/ads/Admob_Button.h"
+#include "game/frame/Achievements.h"
 #include "game/ads/RewardedVideoLog.h"
 #include "game/world/TextNote.h"
 
@@ -101,6 +102,7 @@ void Phone::onRewardedVideoEvent(const std::string& eventName, const std::string
         return;
     usingTimeBattery = 0;
     StoredPrefs::SetFloat(kUsedKey, 0);
+    Achievements::Earn("Recharged");
     if (engine::Text* t = percentofBatteryText.get())
         t->text = "%100";
     if (engine::SceneObject* bar = percentofBatteryImage.get())

@@ -4,6 +4,8 @@
 // deleting any other leaves a gap.
 #include "game/phone/Phone.h"
 
+#include "game/frame/Achievements.h"
+
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/io/FileUpkeep.h"
@@ -72,25 +74,36 @@ std::string Phone::photoFileName(std::int32_t number) {
 void Phone::TakePhoto() {
     if (photoNumbers.size() >= kMaxPhotos || !cameraTexture)
         return;
-    std::int32_t number = photoNumbers.empty() ? 0 : photoNumbers.back() + 1;
-    Texture shot(cameraTexture->width(), cameraTexture->height(), TextureFormat::RGB24,
-                 "Photo" + std::to_string(number));
+    Texture shot(cameraTexture->width(), cameraTexture->height(), TextureFormat::RGB24, "Photo");
     cameraTexture->readPixels(shot);
     auto png = engine::encodeToPng(shot);
+    if (!png) {
+        engine::log::warning("The photo could not be saved");
+        return;
+    }
+    AddPhoto(*png); // says so itself when the write fails
+}
+
+bool Phone::AddPhoto(std::span<const std::uint8_t> png) {
+    if (photoNumbers.size() >= kMaxPhotos)
+        return false;
+    std::int32_t number = photoNumbers.empty() ? 0 : photoNumbers.back() + 1;
     // The file goes in place before the list names it, so a run that ends in between never
     // lists a photo that is not there; a failed write takes no number, and the player is told.
     engine::files::WriteFailure failure = engine::files::WriteFailure::Other;
-    if (!png || !engine::files::writeFileAtomic(photoFileName(number), *png, &failure)) {
+    if (!engine::files::writeFileAtomic(photoFileName(number), png, &failure)) {
         engine::log::warning("The photo could not be saved");
         TextNote::TextNotification(std::string("The photo could not be saved: ") +
                                        engine::files::describe(failure) + ".",
                                    kSaveFailedNoteSeconds);
-        return;
+        return false;
     }
     photoNumbers.push_back(number);
     StoredPrefs::SetIntArray(kPhotoNumbersKey, photoNumbers);
     photos.emplace_back();
     GetPhotos();
+    Achievements::Earn("FirstPhoto");
+    return true;
 }
 
 void Phone::GetPhotos() {

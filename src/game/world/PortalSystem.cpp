@@ -1,5 +1,7 @@
 #include "game/world/PortalSystem.h"
 
+#include "game/frame/Achievements.h"
+
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
@@ -110,6 +112,7 @@ Routine PortalSystem::carryCar(Ref<SceneObject> portal) {
     const Vector3 n = exit->name() == "PortalRed" ? redHitNormal : blueHitNormal;
     const float s = body->velocity().magnitude();
     car->transform().setPosition(exit->transform().transformPoint(kExitPoint));
+    Achievements::Earn("PortalTravel");
     car->transform().setRotation(Quaternion::lookRotation(n, Vector3::up()));
     body->setVelocity(car->transform().forward() * (s + kExitSpeedGain));
     co_await WaitSeconds{kSpinStopDelay};

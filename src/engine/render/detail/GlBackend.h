@@ -71,6 +71,9 @@ public:
     static GlBackend* instance();
 
     GraphicsDevice& device() { return *device_; }
+    /// Compiles and links a GLSL ES 3.0 program (the version line is added); 0 and `error`
+    /// on failure.
+    static GLuint linkProgram(const char* vertex, const char* fragment, std::string& error);
     GlState state;
 
     MeshProgram& meshProgram(ShaderKind kind) { return meshPrograms_[static_cast<int>(kind)]; }
