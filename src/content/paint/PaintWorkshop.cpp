@@ -124,7 +124,7 @@ SceneObject& buildOrbitCamera(Scene& s, Color background) {
     orbit.desiredDistance = 5.6f;
     orbit.yDeg = 22;
     orbit.xDeg = 60;
-    orbit.sensitivity = 0.25f;
+    orbit.sensitivity = 3.0f; // a swipe across the screen: half a turn
     orbit.zoomSensitivity = 0.5f;
     orbit.targetObject = &pivot;
     orbit.camObject = &camObj;
