@@ -40,6 +40,10 @@ class Rigidbody : public Component {
     int constraints = FreezeNone;
     /// In the object's local space.
     Vector3 centerOfMass;
+    /// Continuous: a step that would carry the body further than about half its own
+    /// thickness is swept instead, so a fast body stops at a wall's face instead of sinking
+    /// into it or passing through. For the few fast bodies (cars); it costs a sweep per step.
+    bool continuousCollision = false;
 
     Vector3 velocity() const;
     void setVelocity(Vector3 v);
