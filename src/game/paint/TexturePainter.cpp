@@ -248,7 +248,8 @@ Routine TexturePainter::SaveTextureToFile(TexturePtr savedTexture) {
         car->setPixels(savedTexture->width(), savedTexture->height(), savedTexture->format(),
                        savedTexture->pixels());
         car->apply();
-        writeSavedFile(*car, *savedTexture);
+        if (writeSavedFile(*car, *savedTexture))
+            ++savesWritten;
     }
     co_await NextFrame{};
 }
