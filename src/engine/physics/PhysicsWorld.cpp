@@ -294,6 +294,8 @@ void PhysicsWorld::Impl::buildBody(BodyRecord& b) {
         b.created = true;
         b.body->setLinearVelocity(bt(b.rb->pendingVelocity_));
         b.body->setAngularVelocity(bt(b.rb->pendingAngularVelocity_));
+        if (b.rb->startAsleep && !b.rb->isKinematic)
+            b.body->setActivationState(ISLAND_SLEEPING);
     }
     b.lastPos = b.rb->transform().position();
     b.lastRot = b.rb->transform().rotation();

@@ -44,6 +44,10 @@ class Rigidbody : public Component {
     /// thickness is swept instead, so a fast body stops at a wall's face instead of sinking
     /// into it or passing through. For the few fast bodies (cars); it costs a sweep per step.
     bool continuousCollision = false;
+    /// The body enters the world asleep: it stays where it was placed (even on a slope)
+    /// until something moving touches it, and goes back to sleep once it has come to rest.
+    /// For scenery that gives way (a lamp post, a bench), so hundreds of them cost nothing.
+    bool startAsleep = false;
 
     Vector3 velocity() const;
     void setVelocity(Vector3 v);
