@@ -45,9 +45,9 @@ void VehicleCameraRig::boundsOf(SceneObject& car, Vector3& lo, Vector3& hi) {
 
 bool VehicleCameraRig::insideCar(const SceneObject& car, Vector3 p) const {
     const Vector3 q = car.transform().inverseTransformPoint(p);
-    const float m = blockerMargin;
+    const float m = carClearance;
     return q.x > carLo_.x - m && q.x < carHi_.x + m && q.z > carLo_.z - m && q.z < carHi_.z + m &&
-           q.y > carLo_.y - m && q.y < carHi_.y + roofClearance * 0.5f;
+           q.y > carLo_.y - m && q.y < carHi_.y + m;
 }
 
 float VehicleCameraRig::followHeight() const {
@@ -110,12 +110,13 @@ void VehicleCameraRig::onAfterUpdate() {
     if (!snap_)
         lift_ = std::max(0.0f, lift_ - liftReleaseSpeed * dt);
     // Whatever solid stands between the car and the camera pulls it in at once; pulled into
-    // the car itself, it swings up until it is clear of it.
+    // the car itself, it swings up until it is clear of it, and a swung-up camera goes out as
+    // far as the way allows at once (eased in, it would hug the roof).
     Vector3 pos = look;
     for (float lift = lift_;; lift += kLiftStep) {
         const Vector3 toWanted = lineAt(lift);
         const float clear = clearDistance(*car, look, look + toWanted);
-        float d = distance_;
+        float d = lift > lift_ ? distance : distance_;
         if (along > 1e-4f && clear < along * (d / distance))
             d = std::max(distance * clear / along, std::min(minDistance, distance));
         pos = look + toWanted * (d / distance);
@@ -141,6 +142,7 @@ void VehicleCameraRig::describe(FieldList& f) {
     f.add("minDistance", minDistance);
     f.add("releaseSpeed", releaseSpeed);
     f.add("liftReleaseSpeed", liftReleaseSpeed);
+    f.add("carClearance", carClearance);
 }
 
 } // namespace vehicle

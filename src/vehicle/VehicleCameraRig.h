@@ -31,6 +31,8 @@ class VehicleCameraRig : public engine::Component {
     float releaseSpeed = 4.0f;
     /// How fast a camera swung up over the car comes back down (degrees per second).
     float liftReleaseSpeed = 45.0f;
+    /// How close to the car's body the camera may come before it swings up over the car.
+    float carClearance = 1.0f;
 
     /// From now on the camera follows `car`; the first frame places it at once.
     void SetPlayerCar(engine::SceneObject& car);

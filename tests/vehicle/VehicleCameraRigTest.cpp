@@ -99,7 +99,8 @@ TEST(VehicleCameraRig, WithTheCarsTailAgainstAWallItLooksDownFromAboveTheCar) {
         float gap;  // between the tail and the wall
         bool lifts; // too narrow for the camera: it goes over the car
     };
-    for (const Case c : {Case{0.05f, true}, Case{0.3f, true}, Case{1.0f, false}}) {
+    for (const Case c :
+         {Case{0.05f, true}, Case{0.3f, true}, Case{1.0f, true}, Case{2.5f, false}}) {
         const float gap = c.gap;
         SCOPED_TRACE(::testing::Message() << "wall " << gap << " m behind the tail");
         Drive d;
