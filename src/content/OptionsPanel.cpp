@@ -104,7 +104,7 @@ void addUprightButton(SceneObject& canvas, game::Options& options) {
     // The prompt stays awake on its own holder while its button is hidden.
     SceneObject& holder = ui::panel(canvas, "UprightPrompt", {.stretch = true});
     Button& b = colouredButton(holder, "SetUprightButton", "SET UPRIGHT",
-                               {.anchor = {0.5f, 0.5f}, .position = {0, 140}, .size = {320, 96}},
+                               {.anchor = {0.5f, 0.5f}, .position = {0, 110}, .size = {320, 96}},
                                Color::rgba8(245, 116, 32, 255), 32, true);
     auto& prompt = holder.addComponent<game::UprightPrompt>();
     prompt.button = &b.sceneObject();
