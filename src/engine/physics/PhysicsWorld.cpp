@@ -99,7 +99,9 @@ void PhysicsWorld::Impl::placeObject(ColliderRecord& r, int group) {
     r.object.setCollisionFlags(flags);
     r.object.setUserPointer(&r);
     r.object.setUserIndex(r.collider->layer() & 31);
-    r.object.setActivationState(DISABLE_DEACTIVATION);
+    // Static geometry counts as asleep, as Bullet's own static bodies do: a sleeping body
+    // resting on it then costs no contact work until something active comes by.
+    r.object.setActivationState(group == kGroupSolid ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
     syncCollider(r, true);
     world.addCollisionObject(&r.object, group, mask);
     r.inWorld = true;
