@@ -2,6 +2,8 @@
 #include "content/SceneKit.h"
 
 #include "engine/ui/Contrast.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/JoystickInput.h"
 #include "engine/ui/UiFactory.h"
 
 #include "vehicle/VehicleControls.h"
@@ -46,12 +48,46 @@ SpritePtr steeringWheelSprite() {
     return sprite;
 }
 
+/// The walking stick's ring: a dark see-through disc with a bright rim, which reads on the
+/// light garage floor and on dark roads alike ("Inputs/StickRing").
+SpritePtr stickRingSprite() {
+    Resources& res = Runtime::current().resources();
+    if (auto s = res.load<Sprite>("Inputs/StickRing"))
+        return s;
+    constexpr int n = 128;
+    auto tex = std::make_shared<Texture>(n, n, TextureFormat::RGBA32, "StickRing");
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            const float dx = x + 0.5f - n / 2.0f, dy = y + 0.5f - n / 2.0f;
+            const float r = std::sqrt(dx * dx + dy * dy);
+            const float edge = math::clamp01(n / 2.0f - r);      // soft outer edge
+            const float rim = math::clamp01(r - (n / 2.0f - 7)); // 0 inside, 1 on the rim
+            const Color c = Color::lerp({0.08f, 0.09f, 0.12f, 0.4f}, {1, 1, 1, 0.9f}, rim);
+            tex->setPixel(x, y, Color(c.r, c.g, c.b, c.a * edge));
+        }
+    tex->apply();
+    auto sprite = Sprite::fromTexture(tex);
+    res.add<Sprite>("Inputs/StickRing", sprite);
+    return sprite;
+}
+
+/// The walking stick: its ring keeps its look while a finger drags the handle (a pressed
+/// control's grey tint made the pale ring vanish on the garage floor).
+void addStick(SceneObject& parent) {
+    JoystickInput& stick = ui::joystick(
+        parent, "Joystick", {.anchor = {0, 0}, .position = {170, 170}, .size = {240, 240}});
+    stick.pressedColor = stick.normalColor;
+    Image* ring = stick.sceneObject().getComponent<Image>();
+    ring->sprite = stickRingSprite();
+    ring->color = Color::white();
+}
+
 } // namespace
 
 WalkingControls addWalkingControls(SceneObject& canvas) {
     WalkingControls c;
     SceneObject& root = ui::panel(canvas, "HumanControllers", {.stretch = true});
-    ui::joystick(root, "Joystick", {.anchor = {0, 0}, .position = {170, 170}, .size = {240, 240}});
+    addStick(root);
     styled(root, "Jump", "JUMP", {.anchor = {1, 0}, .position = {-130, 130}, .size = {150, 150}},
            kButton);
     root.setActive(false);

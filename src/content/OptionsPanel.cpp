@@ -1,5 +1,6 @@
 #include "content/OptionsPanel.h"
 
+#include "content/SceneKit.h"
 #include "content/audio/SoundLibrary.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Runtime.h"
@@ -10,6 +11,7 @@
 #include "game/frame/Options.h"
 #include "game/frame/ShortSoundPlay.h"
 #include "game/frame/StartOptions.h"
+#include "game/frame/UprightPrompt.h"
 
 #include <algorithm>
 #include <cmath>
@@ -94,6 +96,24 @@ Slider& volumeSlider(SceneObject& panel, const char* name, const char* caption, 
               {.position = {-200, y}, .size = {160, 50}}, 28, TextAnchor::MiddleLeft)
         .color = Color::white();
     return ui::slider(panel, name, {.position = {70, y}, .size = {340, 36}}, 0, 1, 1);
+}
+
+/// "SetUprightButton" over the middle of the driving screen: shown by its prompt while the
+/// car lies on its side or roof, it runs the same set-upright action as the panel's button.
+void addUprightButton(SceneObject& canvas, game::Options& options) {
+    // The prompt stays awake on its own holder while its button is hidden.
+    SceneObject& holder = ui::panel(canvas, "UprightPrompt", {.stretch = true});
+    Button& b = colouredButton(holder, "SetUprightButton", "SET UPRIGHT",
+                               {.anchor = {0.5f, 0.5f}, .position = {0, 110}, .size = {320, 96}},
+                               Color::rgba8(245, 116, 32, 255), 32, true);
+    auto& prompt = holder.addComponent<game::UprightPrompt>();
+    prompt.button = &b.sceneObject();
+    prompt.options = &options;
+    Ref<game::UprightPrompt> ref(prompt);
+    withClick(b, [ref] {
+        if (game::UprightPrompt* p = ref.get())
+            p->SetUpright();
+    });
 }
 
 } // namespace
@@ -182,6 +202,7 @@ void addOptionsPanel(Scene& scene, SceneObject& canvas, SceneObject& music) {
         withClick(b, call(actions[i].fn));
     }
     options.Music_AS = music.getComponent<AudioSource>();
+    addUprightButton(canvas, options);
 }
 
 SceneObject& addMainMusic(Scene& scene) {

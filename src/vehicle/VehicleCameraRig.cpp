@@ -12,28 +12,42 @@ namespace vehicle {
 
 using namespace engine;
 
+namespace {
+constexpr float kLiftStep = 10; // degrees tried at a time when swinging up over the car
+constexpr float kMaxPitch = 85; // the highest the camera goes: nearly straight down on it
+} // namespace
+
 void VehicleCameraRig::SetPlayerCar(SceneObject& car) {
     playerCar.reset(&car);
-    roof_ = roofHeightOf(car);
+    boundsOf(car, carLo_, carHi_);
+    roof_ = carHi_.y;
     snap_ = true;
 }
 
-float VehicleCameraRig::roofHeightOf(SceneObject& car) {
+void VehicleCameraRig::boundsOf(SceneObject& car, Vector3& lo, Vector3& hi) {
     const Matrix4 toCar = car.transform().worldToLocalMatrix();
-    float top = 0;
+    lo = hi = Vector3::zero();
     for (MeshRenderer* r : car.getComponentsInChildren<MeshRenderer>()) {
         if (!r->mesh)
             continue;
-        Vector3 lo, hi;
-        r->mesh->bounds(lo, hi);
+        Vector3 mlo, mhi;
+        r->mesh->bounds(mlo, mhi);
         const Matrix4 m = toCar * r->transform().localToWorldMatrix();
         for (int corner = 0; corner < 8; ++corner) {
-            const Vector3 p{corner & 1 ? hi.x : lo.x, corner & 2 ? hi.y : lo.y,
-                            corner & 4 ? hi.z : lo.z};
-            top = std::max(top, m.multiplyPoint(p).y);
+            const Vector3 p =
+                m.multiplyPoint({corner & 1 ? mhi.x : mlo.x, corner & 2 ? mhi.y : mlo.y,
+                                 corner & 4 ? mhi.z : mlo.z});
+            lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+            hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
         }
     }
-    return top;
+}
+
+bool VehicleCameraRig::insideCar(const SceneObject& car, Vector3 p) const {
+    const Vector3 q = car.transform().inverseTransformPoint(p);
+    const float m = carClearance;
+    return q.x > carLo_.x - m && q.x < carHi_.x + m && q.z > carLo_.z - m && q.z < carHi_.z + m &&
+           q.y > carLo_.y - m && q.y < carHi_.y + m;
 }
 
 float VehicleCameraRig::followHeight() const {
@@ -84,13 +98,34 @@ void VehicleCameraRig::onAfterUpdate() {
     Vector3 back = Quaternion::euler(0, yaw_, 0) * Vector3::back();
     Vector3 wanted = carPos + back * distance;
     wanted.y = height_;
-    // Whatever solid stands between the car and the camera pulls it in at once.
-    const float along = (wanted - look).magnitude();
-    const float clear = clearDistance(*car, look, wanted);
-    if (along > 1e-4f && clear < along * (distance_ / distance)) {
-        distance_ = std::max(distance * clear / along, std::min(minDistance, distance));
+    // The camera's line from the look point, swung up by `lift` degrees over the car.
+    const Vector3 line = wanted - look;
+    const float along = line.magnitude();
+    const float flat = Vector3(line.x, 0, line.z).magnitude();
+    const float pitch = std::atan2(line.y, flat) * kRad2Deg;
+    auto lineAt = [&](float lift) {
+        const float a = std::min(pitch + lift, kMaxPitch) * kDeg2Rad;
+        return (back * std::cos(a) + Vector3::up() * std::sin(a)) * along;
+    };
+    if (!snap_)
+        lift_ = std::max(0.0f, lift_ - liftReleaseSpeed * dt);
+    // Whatever solid stands between the car and the camera pulls it in at once; pulled into
+    // the car itself, it swings up until it is clear of it, and a swung-up camera goes out as
+    // far as the way allows at once (eased in, it would hug the roof).
+    Vector3 pos = look;
+    for (float lift = lift_;; lift += kLiftStep) {
+        const Vector3 toWanted = lineAt(lift);
+        const float clear = clearDistance(*car, look, look + toWanted);
+        float d = lift > lift_ ? distance : distance_;
+        if (along > 1e-4f && clear < along * (d / distance))
+            d = std::max(distance * clear / along, std::min(minDistance, distance));
+        pos = look + toWanted * (d / distance);
+        if (!insideCar(*car, pos) || pitch + lift >= kMaxPitch) {
+            lift_ = lift;
+            distance_ = d;
+            break;
+        }
     }
-    Vector3 pos = look + (wanted - look) * (distance_ / distance);
     transform().setPosition(pos);
     transform().lookAt(look);
 }
@@ -106,6 +141,8 @@ void VehicleCameraRig::describe(FieldList& f) {
     f.add("blockerMargin", blockerMargin);
     f.add("minDistance", minDistance);
     f.add("releaseSpeed", releaseSpeed);
+    f.add("liftReleaseSpeed", liftReleaseSpeed);
+    f.add("carClearance", carClearance);
 }
 
 } // namespace vehicle

@@ -90,3 +90,46 @@ TEST(VehicleCameraRig, RisesAboveATallCarsRoofAndLooksOverIt) {
     EXPECT_LT(groundAhead, 25.0f);
     EXPECT_GT(eye.y - c.y, rig.height) << "higher than behind a low car";
 }
+
+// After a crash the car can end with its tail to a wall: pulled in that far, the camera
+// would sit inside the car's body, so it swings up over the car, never into the wall, and
+// comes back down once the way is clear.
+TEST(VehicleCameraRig, WithTheCarsTailAgainstAWallItLooksDownFromAboveTheCar) {
+    struct Case {
+        float gap;  // between the tail and the wall
+        bool lifts; // too narrow for the camera: it goes over the car
+    };
+    for (const Case c :
+         {Case{0.05f, true}, Case{0.3f, true}, Case{1.0f, true}, Case{2.5f, false}}) {
+        const float gap = c.gap;
+        SCOPED_TRACE(::testing::Message() << "wall " << gap << " m behind the tail");
+        Drive d;
+        SceneObject& shell = d.car->createChild("Body Mesh");
+        shell.transform().setLocalPosition({0, 0.9f, 0});
+        shell.addComponent<MeshRenderer>(primitives::box(), nullptr);
+        shell.transform().setLocalScale({1.8f, 0.8f, 4.2f});
+        SceneObject& wall = d.rt.createObject("Wall");
+        const float face = d.car->transform().position().z - 2.1f - gap;
+        wall.transform().setPosition({0, 5, face - 0.5f});
+        wall.addComponent<BoxCollider>().size = {20, 10, 1};
+        SceneObject& cam = d.rt.createObject("VehicleCamera");
+        auto& rig = cam.addComponent<VehicleCameraRig>();
+        d.run(kFrame); // the wall joins the physics world
+        rig.SetPlayerCar(*d.car);
+        for (int i = 0; i < 30; ++i) {
+            d.run(kFrame);
+            const Vector3 p = d.car->transform().inverseTransformPoint(cam.transform().position());
+            // In the body or touching it (its roof is 1.3 m up).
+            const bool inBody = std::abs(p.x) < 1.1f && std::abs(p.z) < 2.3f && p.y < 1.5f;
+            ASSERT_FALSE(inBody) << "frame " << i << " at " << p.x << ", " << p.y << ", " << p.z;
+            ASSERT_GT(cam.transform().position().z, face) << "frame " << i << ": not in the wall";
+        }
+        EXPECT_EQ(rig.currentLift() > 0, c.lifts);
+        const Vector3 toCar = (d.car->transform().position() - cam.transform().position());
+        EXPECT_GT(Vector3::dot(cam.transform().forward(), toCar.normalized()), 0.8f);
+        d.rt.destroy(wall);
+        d.run(3.0f);
+        EXPECT_FLOAT_EQ(rig.currentLift(), 0) << "back down behind the car";
+        EXPECT_FLOAT_EQ(rig.currentDistance(), rig.distance);
+    }
+}

@@ -99,9 +99,10 @@ async function launch() {
 
 const phone = { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 
-/// A page of the game, its console kept: lines, errors, the game's exit code.
-async function openGame(browser, url) {
-  const page = await browser.newPage();
+/// A page of the game, its console kept: lines, errors, the game's exit code. `where` is a
+/// browser context: each has its own storage, so a fresh context is a fresh install.
+async function openGame(where, url) {
+  const page = await where.newPage();
   await page.setViewport(phone);
   const game = { page, lines: [], errors: [], exitCode: undefined };
   page.on("console", (m) => {
@@ -129,9 +130,14 @@ async function waitFor(page, predicate, timeoutMs, what, arg) {
 }
 
 async function waitForExit(game, timeoutMs) {
-  game.exitCode = await waitFor(game.page, () => window.velqorExitCode !== undefined &&
-                                { code: window.velqorExitCode }, timeoutMs, "the game to end")
-    .then((v) => v.code);
+  const ended = await waitFor(game.page, () => {
+    if (window.velqorExitCode !== undefined) return { code: window.velqorExitCode };
+    const message = document.getElementById("message");
+    return message && !message.classList.contains("hidden") &&
+           { message: document.getElementById("message-text").textContent };
+  }, timeoutMs, "the game to end");
+  if (ended.message !== undefined) throw new Error("the page says: " + ended.message);
+  game.exitCode = ended.code;
   // What the run stored has been copied to IndexedDB once no copy is running.
   await waitFor(game.page, () => !window.Module?.velqorPersist?.busy, 30000, "the storage copy");
 }
@@ -163,15 +169,31 @@ function failedLines(game) {
 
 // --- the cases ------------------------------------------------------------------------------
 
-async function playScenario(browser, base, name, extra = "") {
-  const game = await openGame(browser, `${base}index.html?script=scenarios/${name}&ads=scripted${extra}`);
-  await waitForExit(game, 600000);
-  const summary = summaryOf(game);
-  if (!summary) throw new Error(`${name}: no "N passed, M failed" line`);
-  if (summary.failed > 0 || game.exitCode !== 0)
-    throw new Error(`${name}: ${summary.line}\n${failedLines(game)}`);
-  if (game.errors.length) throw new Error(`${name}: ${game.errors.join("\n")}`);
-  return { game, summary };
+/// Plays a scenario in a page of `where` (a browser context); the page is closed afterwards
+/// unless `keep` (the caller then closes it).
+async function playScenario(where, base, name, extra = "", keep = false) {
+  const game = await openGame(where, `${base}index.html?script=scenarios/${name}&ads=scripted${extra}`);
+  try {
+    await waitForExit(game, 600000);
+    const summary = summaryOf(game);
+    if (!summary) throw new Error(`${name}: no "N passed, M failed" line`);
+    if (summary.failed > 0 || game.exitCode !== 0)
+      throw new Error(`${name}: ${summary.line}\n${failedLines(game)}`);
+    if (game.errors.length) throw new Error(`${name}: ${game.errors.join("\n")}`);
+    return { game, summary };
+  } finally {
+    if (!keep) await game.page.close();
+  }
+}
+
+/// Runs body(context) in a fresh browser context (a fresh install), closed afterwards.
+async function inFreshContext(browser, body) {
+  const context = await browser.createBrowserContext();
+  try {
+    return await body(context);
+  } finally {
+    await context.close();
+  }
 }
 
 /// Where a control of the driving screen sits on the page, in CSS pixels: its anchor corner
@@ -189,8 +211,8 @@ function carIn(dump) {
   return car;
 }
 
-async function twoFingerDrive(browser, base) {
-  const game = await openGame(browser,
+async function twoFingerDrive(context, base) {
+  const game = await openGame(context,
     `${base}index.html?script=scenarios/two_finger_drive.txt&ads=scripted&scene=City&live-input=1&dpr=1`);
   const page = game.page;
   await waitFor(page, () => { try { return FS.stat("/tmp/before.json") && true; } catch { return false; } },
@@ -246,14 +268,14 @@ function compare(a, b) {
   return { share: differing / pixels, mean: sum / pixels, colours: colours.size };
 }
 
-async function pictures(browser, base) {
+async function pictures(context, base) {
   const size = "1280x720";
-  const { game } = await playScenario(browser, base, "pictures.txt", `&size=${size}`);
+  const { game } = await playScenario(context, base, "pictures.txt", `&size=${size}`, true);
   const desktopOut = path.join(work, "desktop-pictures");
   fs.mkdirSync(desktopOut, { recursive: true });
-  const script = path.join(opts.scenarios.find((d) => fs.existsSync(path.join(d, "pictures.txt"))),
-                           "pictures.txt");
-  execFileSync(opts.desktop, ["--headless", "--data-dir", path.join(work, "desktop-data"),
+  const script = path.resolve(opts.scenarios.find((d) => fs.existsSync(path.join(d, "pictures.txt"))),
+                              "pictures.txt");
+  execFileSync(path.resolve(opts.desktop), ["--headless", "--data-dir", path.join(work, "desktop-data"),
                               "--script", script, "--ads", "scripted", "--size", size],
                { cwd: desktopOut, stdio: "pipe" });
   const report = [];
@@ -296,27 +318,27 @@ async function run(name, body) {
 try {
   const scenarioNames = fs.readdirSync(path.join(site, "scenarios")).filter((f) =>
     !["two_finger_drive.txt", "kept_after_reload.txt", "pictures.txt"].includes(f)).sort();
-  // The tour first: the reload case reads what it stored, in the same browser profile.
+  // Each in a fresh install; the tour's install is kept for the reload case, which reads what
+  // the tour stored.
   const ordered = ["tour.txt", ...scenarioNames.filter((f) => f !== "tour.txt")];
-  let tourPassed = false;
   for (const name of ordered) {
-    await run("scenario " + name, async () => {
-      const { game, summary } = await playScenario(browser, base, name);
-      await game.page.close();
-      if (name === "tour.txt") tourPassed = true;
-      return summary.line;
-    });
-    if (name === "tour.txt") {
-      await run("stored state kept after a reload", async () => {
-        if (!tourPassed) throw new Error("the tour did not pass");
-        const { game, summary } = await playScenario(browser, base, "kept_after_reload.txt");
-        await game.page.close();
+    await inFreshContext(browser, async (context) => {
+      let tourPassed = false;
+      await run("scenario " + name, async () => {
+        const { summary } = await playScenario(context, base, name);
+        tourPassed = true;
         return summary.line;
       });
-    }
+      if (name !== "tour.txt") return;
+      await run("stored state kept after a reload", async () => {
+        if (!tourPassed) throw new Error("the tour did not pass");
+        return (await playScenario(context, base, "kept_after_reload.txt")).summary.line;
+      });
+    });
   }
-  await run("two fingers: gas held while steering", () => twoFingerDrive(browser, base));
-  await run("pictures match the desktop's", () => pictures(browser, base));
+  await inFreshContext(browser, (c) => run("two fingers: gas held while steering",
+                                           () => twoFingerDrive(c, base)));
+  await inFreshContext(browser, (c) => run("pictures match the desktop's", () => pictures(c, base)));
 } finally {
   await browser.close();
   server.kill();

@@ -79,6 +79,14 @@ void addSceneCommands(ScriptDriver& d) {
                          o->transform().setPosition(to->transform().position());
                      return err;
                  });
+    d.addCommand(
+        "turn", "OBJ X:float Y:float Z:float", "sets the object's world rotation (Euler degrees)",
+        [&d](const ScriptArgs& a) {
+            std::string err;
+            if (SceneObject* o = d.require(a.text("OBJ"), err))
+                o->transform().setEulerAngles({a.number("X"), a.number("Y"), a.number("Z")});
+            return err;
+        });
     d.addCommand("load", "SCENE", "loads the scene now", [&rt](const ScriptArgs& a) {
         const std::string& scene = a.text("SCENE");
         return rt.loadSceneNow(scene) ? std::string() : "no scene '" + scene + "'";

@@ -142,6 +142,7 @@ void buildDrivable(SceneObject& root, const CarDesign& s) {
     rb.drag = 0.02f;
     rb.angularDrag = 0.1f;
     rb.centerOfMass = {0, s.centerOfMassY, 0};
+    rb.continuousCollision = true; // no speed it reaches takes it into a wall
 
     auto& vc = root.addComponent<vehicle::VehicleController>();
     vc.driveType = s.driveType;

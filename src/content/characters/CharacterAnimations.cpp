@@ -132,21 +132,24 @@ std::shared_ptr<AnimationClip> walk(float hipsY, float s) {
     return c;
 }
 
-/// Knees tucked, arms thrown up and out; held until the character lands.
+/// A leap that reads from the follow camera behind the character: the left knee drawn up
+/// high, the right leg kicked back with its heel up, both arms flung up over the head in a
+/// V; held until the character lands.
 std::shared_ptr<AnimationClip> jump(float hipsY, float s) {
     auto c = std::make_shared<AnimationClip>("Jump", 0.5f, false);
-    pair(*c, B::LeftUpperLeg, B::RightUpperLeg,
-         {{0, {-10, 0, 0}}, {0.2f, {-42, 0, 2}}, {0.5f, {-38, 0, 2}}});
-    pair(*c, B::LeftLowerLeg, B::RightLowerLeg,
-         {{0, {15, 0, 0}}, {0.2f, {70, 0, 0}}, {0.5f, {62, 0, 0}}});
-    pair(*c, B::LeftFoot, B::RightFoot, {{0, {0, 0, 0}}, {0.2f, {18, 0, 0}}, {0.5f, {14, 0, 0}}});
+    keys(*c, B::LeftUpperLeg, {{0, {-10, 0, 0}}, {0.18f, {-70, 0, 4}}, {0.5f, {-64, 0, 4}}});
+    keys(*c, B::LeftLowerLeg, {{0, {15, 0, 0}}, {0.18f, {95, 0, 0}}, {0.5f, {88, 0, 0}}});
+    keys(*c, B::RightUpperLeg, {{0, {-10, 0, 0}}, {0.18f, {22, 0, -4}}, {0.5f, {18, 0, -4}}});
+    keys(*c, B::RightLowerLeg, {{0, {15, 0, 0}}, {0.18f, {78, 0, 0}}, {0.5f, {70, 0, 0}}});
+    pair(*c, B::LeftFoot, B::RightFoot, {{0, {0, 0, 0}}, {0.18f, {24, 0, 0}}, {0.5f, {20, 0, 0}}});
     pair(*c, B::LeftUpperArm, B::RightUpperArm,
-         {{0, kArmRest}, {0.2f, {-50, 0, -48}}, {0.5f, {-46, 0, -44}}});
+         {{0, kArmRest}, {0.18f, {-14, 0, -138}}, {0.5f, {-10, 0, -130}}});
     pair(*c, B::LeftLowerArm, B::RightLowerArm,
-         {{0, kElbowRest}, {0.2f, {-30, 0, 0}}, {0.5f, {-26, 0, 0}}});
-    keys(*c, B::Spine, {{0, {0, 0, 0}}, {0.2f, {10, 0, 0}}, {0.5f, {8, 0, 0}}});
-    keys(*c, B::Head, {{0, {0, 0, 0}}, {0.2f, {-12, 0, 0}}, {0.5f, {-10, 0, 0}}});
-    hipsHeight(*c, hipsY, {{0, 0}, {0.5f, 0.02f * s}});
+         {{0, kElbowRest}, {0.18f, {-18, 0, -14}}, {0.5f, {-16, 0, -12}}});
+    keys(*c, B::Spine, {{0, {0, 0, 0}}, {0.18f, {8, 0, 0}}, {0.5f, {6, 0, 0}}});
+    keys(*c, B::Chest, {{0, {0, 0, 0}}, {0.18f, {-6, 0, 0}}, {0.5f, {-4, 0, 0}}});
+    keys(*c, B::Head, {{0, {0, 0, 0}}, {0.18f, {-14, 0, 0}}, {0.5f, {-10, 0, 0}}});
+    hipsHeight(*c, hipsY, {{0, 0}, {0.5f, 0.03f * s}});
     return c;
 }
 

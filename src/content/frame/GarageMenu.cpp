@@ -2,6 +2,8 @@
 #include "content/SceneKit.h"
 
 #include "content/ModeButtons.h"
+#include "content/frame/PaintOffer.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/UiFactory.h"
 #include "game/ads/Admob_Button.h"
 #include "game/frame/Menu.h"
@@ -89,10 +91,14 @@ SceneObject& credits(SceneObject& canvas, Ref<game::Menu> menu) {
 
 SceneObject& rewardPanel(SceneObject& canvas, Ref<game::Menu> menu) {
     SceneObject& panel = backdrop(canvas, "RewardVideoPanel", {760, 380});
-    title(panel, "Out of paint?", -50, 40);
-    ui::label(panel, "Offer", "Watch a short video to get one more paint job.",
-              {.anchor = {0.5f, 0.5f}, .position = {0, 20}, .size = {680, 80}}, 28)
-        .color = Color::white();
+    // Opaque: the menu's buttons behind it must not read through its words.
+    panel.transform().find("Background")->sceneObject().getComponent<Image>()->color.a = 1;
+    auto& words = panel.addComponent<PaintOffer>();
+    words.title = &title(panel, PaintOffer::titleFor(0), -50, 40);
+    Text& offer = ui::label(panel, "Offer", PaintOffer::offerFor(0),
+                            {.anchor = {0.5f, 0.5f}, .position = {0, 20}, .size = {680, 80}}, 28);
+    offer.color = Color::white();
+    words.offer = &offer;
     menuButton(panel, "WatchVideo", "WATCH VIDEO", {.position = {0, -90}, .size = {360, 90}},
                kAccent)
         .addListener([](Button&) {

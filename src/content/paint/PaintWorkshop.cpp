@@ -3,6 +3,7 @@
 
 #include "content/cars/CarModel.h"
 #include "content/frame/GarageMenu.h"
+#include "content/paint/PaintAllowanceLabels.h"
 #include "content/paint/PaintPictures.h"
 #include "engine/anim/Animator.h"
 #include "engine/render/Camera.h"
@@ -124,7 +125,7 @@ SceneObject& buildOrbitCamera(Scene& s, Color background) {
     orbit.desiredDistance = 5.6f;
     orbit.yDeg = 22;
     orbit.xDeg = 60;
-    orbit.sensitivity = 0.25f;
+    orbit.sensitivity = 3.0f; // a swipe across the screen: half a turn
     orbit.zoomSensitivity = 0.5f;
     orbit.targetObject = &pivot;
     orbit.camObject = &camObj;
@@ -235,6 +236,7 @@ void buildControls(SceneObject& screen, PaintCar& paint, TexturePainter& painter
     Button& save = paintButton(column, "Save", "SAVE", top(-664, 0, {220, 50}), kAccent);
     bind(save, painterRef, [](TexturePainter& p) { p.SaveTexture(); });
     save.addListener(askInterstitial);
+    showSavedOnSave(save, painter);
 
     paint.viewBrush = &view;
     paint.colorPicker = &picker;
@@ -321,9 +323,7 @@ PaintWorkshop buildPaintWorkshop(Scene& s, SceneObject& canvas, Ref<game::Menu> 
     SpritePtr cursorSprite = brushCursorSprite(res);
     CanvasRig rig = buildCanvas(s, cursorSprite);
 
-    Text& count = ui::label(canvas, "PaintCount", "",
-                            {.anchor = {1, 1}, .position = {-60, -130}, .size = {90, 44}}, 30);
-    count.color = Color::white();
+    Text& count = addPaintCounter(canvas);
 
     SceneObject& screen = ui::panel(canvas, "CarPaint", {.stretch = true});
     SceneObject& painterObj = screen.createChild("TexturePainter");

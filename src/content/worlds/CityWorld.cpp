@@ -180,21 +180,24 @@ WorldPlaces buildCityWorld(Scene& scene) {
                 return false;
         return true;
     };
+    // Lamp posts and benches give way to the car; they share the props' material.
+    const MaterialPtr propsMaterial = litMaterial("CityProps");
+    auto lamp = [&](Vector3 base, float yawDeg) {
+        Vector3 head;
+        places.streetLamps.emplace_back(
+            props::looseStreetLamp(scene, base, yawDeg, propsMaterial, &head));
+        places.streetLampHeads.push_back(head);
+    };
     for (float z : kRoadZ)
         for (float x = -177; x <= 185; x += 30)
             for (float s : {-1.0f, 1.0f})
                 if (clearOf(x, kRoadX))
-                    places.streetLampHeads.push_back(
-                        props::streetLamp(props, {x, 0, z + s * (kRoadWidth * 0.5f + 1.2f)},
-                                          s > 0 ? 180.0f : 0.0f, &solids));
+                    lamp({x, 0, z + s * (kRoadWidth * 0.5f + 1.2f)}, s > 0 ? 180.0f : 0.0f);
     for (float x : kRoadX)
         for (float z = -170; z <= 100; z += 30)
             for (float s : {-1.0f, 1.0f})
                 if (clearOf(z, kRoadZ))
-                    places.streetLampHeads.push_back(
-                        props::streetLamp(props, {x + s * (kRoadWidth * 0.5f + 1.2f), 0, z},
-                                          s > 0 ? 270.0f : 90.0f, &solids));
-
+                    lamp({x + s * (kRoadWidth * 0.5f + 1.2f), 0, z}, s > 0 ? 270.0f : 90.0f);
     // The park: a lawn, paths crossing it, trees, benches and a fountain.
     {
         const float px0 = park.x0 + 2, px1 = park.x1 - 2, pz0 = park.z0 + 2, pz1 = park.z1 - 2;
@@ -224,8 +227,10 @@ WorldPlaces buildCityWorld(Scene& scene) {
                          static_cast<unsigned>(k), &solids);
         }
         for (float s : {-1.0f, 1.0f}) {
-            props::bench(props, {mx + s * 3.5f, 0, mz + 12}, s > 0 ? 270.0f : 90.0f, &solids);
-            props::bench(props, {mx + 12, 0, mz + s * 3.5f}, s > 0 ? 180.0f : 0.0f, &solids);
+            props::looseBench(scene, {mx + s * 3.5f, 0, mz + 12}, s > 0 ? 270.0f : 90.0f,
+                              propsMaterial);
+            props::looseBench(scene, {mx + 12, 0, mz + s * 3.5f}, s > 0 ? 180.0f : 0.0f,
+                              propsMaterial);
         }
     }
     // The plaza: open paving with kerb planters at its corners; the ramps stand here.
@@ -249,7 +254,7 @@ WorldPlaces buildCityWorld(Scene& scene) {
 
     addMeshObject(scene, "Buildings", buildings.finish(),
                   litMaterial("Facades", textures::windows()), false);
-    addMeshObject(scene, "CityProps", props.finish(), litMaterial("CityProps"), false);
+    addMeshObject(scene, "CityProps", props.finish(), propsMaterial, false);
     addMeshObject(scene, "ParkLawn", lawn.finish(), litMaterial("Lawn", textures::grassDetail()),
                   false);
     addMeshObject(scene, "ParkTrees", leaves.finish(), litMaterial("Leaves"), false);

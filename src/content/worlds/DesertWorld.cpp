@@ -156,7 +156,7 @@ WorldPlaces buildDesertWorld(Scene& scene) {
     };
 
     // Palms round the oasis, cacti and boulders out in the dunes.
-    MeshBuilder fronds("PalmFronds"), trunks("PalmTrunks"), cacti("Cacti"), rocks("DesertRocks");
+    MeshBuilder fronds("PalmFronds"), trunks("PalmTrunks"), rocks("DesertRocks");
     props::Solids solids(scene.create("PropColliders"));
     Scatter rnd(5);
     for (int k = 0; k < 22; ++k) {
@@ -172,12 +172,16 @@ WorldPlaces buildDesertWorld(Scene& scene) {
         if (k % 6 == 0)
             places.birdPerches.push_back({x, ground(x, z) + 7, z});
     }
+    // Cacti give way to the car: each its own sleeping body, all of one material.
+    const MaterialPtr cactusMaterial = litMaterial("Cacti");
     for (int k = 0, n = 0; k < 600 && n < 130; ++k) {
         const float x = rnd.range(-kHalf + 8, kHalf - 8), z = rnd.range(-kHalf + 8, kHalf - 8);
         if (!clear(x, z, 0))
             continue;
-        props::cactus(cacti, {x, ground(x, z), z}, rnd.range(2.2f, 4.5f), static_cast<unsigned>(k),
-                      &solids);
+        const float height = rnd.range(2.2f, 4.5f);
+        // Sunk a little, so the foot stays in the sand on a slope.
+        props::looseCactus(scene, {x, ground(x, z) - 0.1f, z}, height, static_cast<unsigned>(k),
+                           cactusMaterial);
         ++n;
     }
     for (int k = 0; k < 60; ++k) {
@@ -193,7 +197,6 @@ WorldPlaces buildDesertWorld(Scene& scene) {
     addMeshObject(scene, "PalmTrunks", trunks.finish(),
                   litMaterial("PalmBark", textures::bark(), Color(1.0f, 0.9f, 0.75f, 1), {1, 2}),
                   true);
-    addMeshObject(scene, "Cacti", cacti.finish(), litMaterial("Cacti"), false);
     addMeshObject(scene, "DesertRocks", rocks.finish(), litMaterial("Rocks"), true);
 
     addRamps(scene, ramps, ground, Color(0.85f, 0.65f, 0.42f, 1), Color(0.5f, 0.36f, 0.24f, 1));

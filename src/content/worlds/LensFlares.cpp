@@ -57,19 +57,24 @@ void addLensFlares(Scene& scene, SceneObject& camera, WorldPlaces places,
             lens.lf.emplace_back(flare);
     }
 
-    // The lamps the car drives past first: ahead of the start, nearest first.
-    std::vector<Vector3> heads;
-    for (Vector3 h : places.streetLampHeads)
-        if (h.z > places.spawnPosition.z + 5)
-            heads.push_back(h);
-    std::sort(heads.begin(), heads.end(), [&](Vector3 a, Vector3 b) {
-        return Vector3::distance(a, places.spawnPosition) <
-               Vector3::distance(b, places.spawnPosition);
-    });
-    heads.resize(std::min<std::size_t>(heads.size(), kLampFlares));
-    for (std::size_t i = 0; i < heads.size(); ++i) {
+    // The lamps the car drives past first: ahead of the start, nearest first. A flare rides
+    // on its lamp when the lamp can be knocked over.
+    std::vector<std::size_t> ahead;
+    for (std::size_t i = 0; i < places.streetLampHeads.size(); ++i)
+        if (places.streetLampHeads[i].z > places.spawnPosition.z + 5)
+            ahead.push_back(i);
+    auto distance = [&](std::size_t i) {
+        return Vector3::distance(places.streetLampHeads[i], places.spawnPosition);
+    };
+    std::sort(ahead.begin(), ahead.end(),
+              [&](std::size_t a, std::size_t b) { return distance(a) < distance(b); });
+    ahead.resize(std::min<std::size_t>(ahead.size(), kLampFlares));
+    for (std::size_t i = 0; i < ahead.size(); ++i) {
         SceneObject& o = scene.create("LampFlare" + std::to_string(i + 1));
-        o.transform().setPosition(heads[i]);
+        o.transform().setPosition(places.streetLampHeads[ahead[i]]);
+        if (ahead[i] < places.streetLamps.size())
+            if (SceneObject* lamp = places.streetLamps[ahead[i]].get())
+                o.transform().setParent(&lamp->transform(), true);
         auto& flare = o.addComponent<LensFlare>();
         flare.color = {1, 0.86f, 0.55f, 1};
         flare.size = 0.22f;

@@ -1,15 +1,24 @@
 #include "content/worlds/Props.h"
 
+#include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/MeshRenderer.h"
 
 #include <cmath>
+#include <functional>
+#include <string>
 
 namespace content::worlds::props {
 
 using namespace engine;
 
 namespace {
+
+constexpr float kLampPostMass = 90; // kilograms
+constexpr float kBenchMass = 60;
+constexpr float kCactusMass = 80;
 
 Color shade(Color c, float s) {
     return {c.r * s, c.g * s, c.b * s, c.a};
@@ -18,6 +27,25 @@ Color shade(Color c, float s) {
 Vector3 along(float yawDeg, float distance) {
     const float a = yawDeg * kDeg2Rad;
     return {std::sin(a) * distance, 0, std::cos(a) * distance};
+}
+
+/// One piece that gives way: `build` draws it about the origin and asks for its collider.
+SceneObject& loose(Scene& scene, const std::string& name, Vector3 base, MaterialPtr material,
+                   float mass, const std::function<void(MeshBuilder&, Solids&)>& build) {
+    SceneObject& o = scene.create(name);
+    o.transform().setPosition(base);
+    MeshBuilder mesh(name);
+    Solids solids(o);
+    build(mesh, solids);
+    o.addComponent<MeshRenderer>(mesh.finish(), std::move(material));
+    auto& body = o.addComponent<Rigidbody>();
+    body.mass = mass;
+    body.angularDrag = 0.3f;
+    body.startAsleep = true;
+    // Balanced on its collider's middle, so a tall post topples about its foot.
+    if (auto* box = o.getComponent<BoxCollider>())
+        body.centerOfMass = box->center;
+    return o;
 }
 
 } // namespace
@@ -140,6 +168,31 @@ void bench(MeshBuilder& b, Vector3 base, float yawDeg, Solids* solids) {
     b.box(base + Vector3{0, 0.8f, 0} + q * Vector3{0, 0, -0.25f}, {1.8f, 0.4f, 0.06f}, q, wood);
     for (float s : {-0.8f, 0.8f})
         b.box(base + q * Vector3{s, 0.22f, 0}, {0.08f, 0.45f, 0.5f}, q, iron);
+}
+
+SceneObject& looseStreetLamp(Scene& scene, Vector3 base, float yawDeg, MaterialPtr material,
+                             Vector3* head) {
+    Vector3 h;
+    SceneObject& o = loose(scene, "StreetLamp", base, std::move(material), kLampPostMass,
+                           [&](MeshBuilder& b, Solids& s) { h = streetLamp(b, {}, yawDeg, &s); });
+    if (head)
+        *head = base + h;
+    return o;
+}
+
+SceneObject& looseBench(Scene& scene, Vector3 base, float yawDeg, MaterialPtr material) {
+    SceneObject& o = loose(scene, "Bench", base, std::move(material), kBenchMass,
+                           [&](MeshBuilder& b, Solids& s) { bench(b, {}, yawDeg, &s); });
+    // Heavy iron feet: a bumper hits it above its balance point and tips it over, instead of
+    // shoving it down the road ahead of the car.
+    o.getComponent<Rigidbody>()->centerOfMass = {0, 0.15f, 0};
+    return o;
+}
+
+SceneObject& looseCactus(Scene& scene, Vector3 base, float height, unsigned seed,
+                         MaterialPtr material) {
+    return loose(scene, "Cactus", base, std::move(material), kCactusMass,
+                 [&](MeshBuilder& b, Solids& s) { cactus(b, {}, height, seed, &s); });
 }
 
 } // namespace content::worlds::props

@@ -4,10 +4,12 @@
 #pragma once
 
 #include "content/worlds/MeshBuilder.h"
+#include "engine/render/Material.h"
 
 namespace engine {
+class Scene;
 class SceneObject;
-}
+} // namespace engine
 
 namespace content::worlds::props {
 
@@ -22,6 +24,18 @@ public:
 private:
     engine::SceneObject* holder_;
 };
+
+/// Light scenery that gives way to the car: each piece is its own object at `base` with its
+/// own small mesh (drawn with `material`, so pieces of one kind still batch), a box collider
+/// and a body that sleeps where it stands until something hits it. A car knocks it over and
+/// loses a little speed; it settles where it falls and sleeps again. A new load of the map
+/// puts it back. A street lamp gives the world position of its glowing head in `head`.
+engine::SceneObject& looseStreetLamp(engine::Scene& scene, engine::Vector3 base, float yawDeg,
+                                     engine::MaterialPtr material, engine::Vector3* head = nullptr);
+engine::SceneObject& looseBench(engine::Scene& scene, engine::Vector3 base, float yawDeg,
+                                engine::MaterialPtr material);
+engine::SceneObject& looseCactus(engine::Scene& scene, engine::Vector3 base, float height,
+                                 unsigned seed, engine::MaterialPtr material);
 
 /// A pine: trunk and three stacked cones; `snow` caps the cones white.
 void pine(MeshBuilder& leaves, MeshBuilder& trunks, engine::Vector3 base, float height,

@@ -9,6 +9,8 @@
 #pragma once
 
 #include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/core/SceneObject.h"
 
 #include <array>
 #include <string>
@@ -41,6 +43,9 @@ struct WorldPlaces {
     std::vector<engine::Vector3> birdPerches;
     /// The glowing heads of the street lamps, in world space (where lens flares go).
     std::vector<engine::Vector3> streetLampHeads;
+    /// The lamp post of each head when it can be knocked over (empty when it stands fast),
+    /// so a flare on its head falls with it.
+    std::vector<engine::Ref<engine::SceneObject>> streetLamps;
 };
 
 WorldPlaces buildCityWorld(engine::Scene& scene);

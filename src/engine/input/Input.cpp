@@ -167,6 +167,7 @@ bool Input::apply(const Event& e, std::set<std::string>& edged) {
             r.touch.tapCount =
                 (near && now - lastTapTime_ <= kMultiTapSeconds) ? lastTapCount_ + 1 : 1;
             r.lastChange = now;
+            r.changeBefore = now;
             touchRecords_.push_back(r);
             edged.insert(subject);
             return true;
@@ -176,7 +177,9 @@ bool Input::apply(const Event& e, std::set<std::string>& edged) {
         Touch& t = it->touch;
         t.deltaPosition = t.deltaPosition + (e.position - t.position);
         t.position = e.position;
-        t.deltaTime = static_cast<float>(now - it->lastChange);
+        if (it->lastChange < now)
+            it->changeBefore = it->lastChange;
+        t.deltaTime = static_cast<float>(now - it->changeBefore);
         it->lastChange = now;
         if (ended) {
             t.phase = e.phase;

@@ -161,6 +161,9 @@ private:
     struct TouchRecord {
         Touch touch;
         double lastChange = 0;
+        // The last change before the frame of `lastChange`: several moves fed between two
+        // frames (a busy window's mouse) still span the time since the frame before.
+        double changeBefore = 0;
     };
     struct VirtualButton {
         bool held = false;

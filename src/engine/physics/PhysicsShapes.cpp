@@ -3,8 +3,6 @@
 #include "engine/physics/detail/BulletWorld.h"
 #include "engine/render/Mesh.h"
 
-#include <BulletCollision/CollisionShapes/btShapeHull.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -59,19 +57,14 @@ void PhysicsWorld::Impl::buildShape(ColliderRecord& r) {
         r.meshArray = std::make_unique<btTriangleIndexVertexArray>();
         r.meshArray->addIndexedMesh(im, PHY_INTEGER);
         r.shape = std::make_unique<btBvhTriangleMeshShape>(r.meshArray.get(), true);
-        // On a rigid body the mesh collides as its convex hull, simplified when large.
-        btConvexHullShape full(r.verts.data(), static_cast<int>(m->vertexCount()),
-                               3 * sizeof(float));
-        if (m->vertexCount() > 64) {
-            btShapeHull simple(&full);
-            simple.buildHull(full.getMargin());
-            r.hull = std::make_unique<btConvexHullShape>(
-                reinterpret_cast<const btScalar*>(simple.getVertexPointer()), simple.numVertices(),
-                sizeof(btVector3));
-        } else {
-            r.hull = std::make_unique<btConvexHullShape>(
-                r.verts.data(), static_cast<int>(m->vertexCount()), 3 * sizeof(float));
-        }
+        // On a rigid body the mesh collides as its convex hull: every corner of the hull
+        // is kept (a sampled, simplified hull cuts the corners off, so a car's nose sank
+        // half a metre into a wall before its hull touched it), and only the points inside
+        // the hull are dropped.
+        auto hull = std::make_unique<btConvexHullShape>(
+            r.verts.data(), static_cast<int>(m->vertexCount()), 3 * sizeof(float));
+        hull->optimizeConvexHull();
+        r.hull = std::move(hull);
         break;
     }
     }

@@ -99,7 +99,9 @@ void PhysicsWorld::Impl::placeObject(ColliderRecord& r, int group) {
     r.object.setCollisionFlags(flags);
     r.object.setUserPointer(&r);
     r.object.setUserIndex(r.collider->layer() & 31);
-    r.object.setActivationState(DISABLE_DEACTIVATION);
+    // Static geometry counts as asleep, as Bullet's own static bodies do: a sleeping body
+    // resting on it then costs no contact work until something active comes by.
+    r.object.setActivationState(group == kGroupSolid ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
     syncCollider(r, true);
     world.addCollisionObject(&r.object, group, mask);
     r.inWorld = true;
@@ -191,6 +193,68 @@ void PhysicsWorld::Impl::applySettings(BodyRecord& b) {
                                         c & Rigidbody::FreezeRotationY ? 0 : 1,
                                         c & Rigidbody::FreezeRotationZ ? 0 : 1));
     }
+    if (int(rb.continuousCollision) != b.continuous) {
+        b.continuous = rb.continuousCollision;
+        b.sweepRadius = 0;
+        if (rb.continuousCollision && b.compound.getNumChildShapes() > 0) {
+            btVector3 lo, hi;
+            b.compound.getAabb(btTransform::getIdentity(), lo, hi);
+            const btVector3 size = hi - lo;
+            b.sweepRadius = 0.45f * std::min({size.x(), size.y(), size.z()});
+            b.sweepCentre = (lo + hi) * 0.5f;
+        }
+    }
+}
+
+namespace {
+
+// What a continuous body's sweep stops at: solid colliders and other bodies, not itself,
+// not triggers, and only on layers that meet.
+struct StepSweep : btCollisionWorld::ClosestConvexResultCallback {
+    const btCollisionObject* self = nullptr;
+    const std::uint32_t* ignore = nullptr;
+
+    StepSweep(const btVector3& from, const btVector3& to) : ClosestConvexResultCallback(from, to) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (!(proxy->m_collisionFilterGroup & (kGroupSolid | kGroupBody)))
+            return false;
+        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (o == self || !o->hasContactResponse())
+            return false;
+        return ((ignore[self->getUserIndex() & 31] >> (o->getUserIndex() & 31)) & 1u) == 0;
+    }
+};
+
+} // namespace
+
+// Bullet sweeps only convex bodies, and ours are compounds; so a continuous body whose step
+// carried it further than its sweep sphere is swept here: stopped where the sphere first
+// touched something, its velocity into that surface taken away. The contact that follows
+// in the next step is an ordinary shallow one.
+void PhysicsWorld::Impl::sweepContinuous(BodyRecord& b) {
+    btRigidBody& body = *b.body;
+    btTransform end = body.getWorldTransform();
+    const btVector3 motion = end.getOrigin() - b.stepStart;
+    if (motion.length() <= b.sweepRadius)
+        return;
+    btSphereShape sphere(b.sweepRadius);
+    const btVector3 centre = end.getBasis() * b.sweepCentre;
+    const btTransform from(end.getBasis(), b.stepStart + centre);
+    const btTransform to(end.getBasis(), end.getOrigin() + centre);
+    StepSweep hit(from.getOrigin(), to.getOrigin());
+    hit.self = &body;
+    hit.ignore = ignore;
+    world.convexSweepTest(&sphere, from, to, hit, 0);
+    if (!hit.hasHit())
+        return;
+    end.setOrigin(b.stepStart + motion * hit.m_closestHitFraction);
+    body.setWorldTransform(end);
+    body.setInterpolationWorldTransform(end);
+    const btVector3 n = hit.m_hitNormalWorld;
+    const btScalar into = body.getLinearVelocity().dot(n);
+    if (into < 0)
+        body.setLinearVelocity(body.getLinearVelocity() - n * into);
 }
 
 void PhysicsWorld::Impl::buildBody(BodyRecord& b) {
@@ -221,6 +285,7 @@ void PhysicsWorld::Impl::buildBody(BodyRecord& b) {
     b.mass = -1; // settings apply afresh for the new shape
     b.drag = -1;
     b.constraints = -1;
+    b.continuous = -1;
     applySettings(b);
     int mask = shape == &b.placeholder ? 0 : (kGroupBody | kGroupSolid | kGroupMover);
     world.addRigidBody(b.body.get(), kGroupBody, mask);
@@ -231,6 +296,8 @@ void PhysicsWorld::Impl::buildBody(BodyRecord& b) {
         b.created = true;
         b.body->setLinearVelocity(bt(b.rb->pendingVelocity_));
         b.body->setAngularVelocity(bt(b.rb->pendingAngularVelocity_));
+        if (b.rb->startAsleep && !b.rb->isKinematic)
+            b.body->setActivationState(ISLAND_SLEEPING);
     }
     b.lastPos = b.rb->transform().position();
     b.lastRot = b.rb->transform().rotation();
@@ -332,7 +399,13 @@ void PhysicsWorld::fixedStep(float dt) {
         im.applySettings(*b);
     // Kinematic bodies follow their transforms; dynamic ones teleport when game code moved them.
     syncTransforms();
+    for (auto& b : im.bodies)
+        if (b->body)
+            b->stepStart = b->body->getWorldTransform().getOrigin();
     im.world.stepSimulation(dt, 0, dt);
+    for (auto& b : im.bodies)
+        if (b->body && b->sweepRadius > 0 && !b->rb->isKinematic && b->body->isActive())
+            im.sweepContinuous(*b);
     for (auto& b : im.bodies) {
         if (b->rb->isKinematic || !b->body->isActive())
             continue;

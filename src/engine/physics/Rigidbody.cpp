@@ -140,6 +140,8 @@ void Rigidbody::describe(FieldList& f) {
     f.add("isKinematic", isKinematic);
     f.add("constraints", constraints);
     f.add("centerOfMass", centerOfMass);
+    f.add("continuousCollision", continuousCollision);
+    f.add("startAsleep", startAsleep);
     f.addComputed("velocity", FieldKind::Vector3, [this] { return json::vec(velocity()); });
     f.addComputed("angularVelocity", FieldKind::Vector3,
                   [this] { return json::vec(angularVelocity()); });

@@ -40,6 +40,14 @@ class Rigidbody : public Component {
     int constraints = FreezeNone;
     /// In the object's local space.
     Vector3 centerOfMass;
+    /// Continuous: a step that would carry the body further than about half its own
+    /// thickness is swept instead, so a fast body stops at a wall's face instead of sinking
+    /// into it or passing through. For the few fast bodies (cars); it costs a sweep per step.
+    bool continuousCollision = false;
+    /// The body enters the world asleep: it stays where it was placed (even on a slope)
+    /// until something moving touches it, and goes back to sleep once it has come to rest.
+    /// For scenery that gives way (a lamp post, a bench), so hundreds of them cost nothing.
+    bool startAsleep = false;
 
     Vector3 velocity() const;
     void setVelocity(Vector3 v);

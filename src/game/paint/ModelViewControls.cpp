@@ -11,6 +11,8 @@ using namespace engine;
 
 namespace {
 
+constexpr float kReferenceRate = 60; // frames per second the turning speed is given for
+
 // Below `min` gives min, above `max` gives max, checked in that order, so limits given the
 // wrong way round still give a value instead of undefined behaviour.
 float clampTo(float v, float min, float max) {
@@ -50,8 +52,12 @@ void ModelViewControls::onUpdate() {
         const Touch t = input.getTouch(0);
         if (t.position.x > static_cast<float>(Screen::width() / 5) &&
             TexturePainter::isUseableCameraOrbit && t.deltaTime > 0) {
-            yDeg -= sensitivity * (t.deltaPosition.y / height) / t.deltaTime;
-            xDeg += sensitivity * (t.deltaPosition.x / width) / t.deltaTime;
+            // sensitivity x (screens per second) is the turn of one 60 Hz frame of finger
+            // movement; scaled by the frames the move took, the turn follows the finger's
+            // path the same way at any frame rate.
+            const float frames = t.deltaTime * kReferenceRate;
+            yDeg -= sensitivity * (t.deltaPosition.y / height) / t.deltaTime * frames;
+            xDeg += sensitivity * (t.deltaPosition.x / width) / t.deltaTime * frames;
         }
     } else if (input.touchCount() >= 2) {
         const Touch a = input.getTouch(0), b = input.getTouch(1);

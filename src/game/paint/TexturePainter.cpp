@@ -261,7 +261,9 @@ Routine TexturePainter::SaveTextureToFile(TexturePtr savedTexture) {
                        savedTexture->pixels());
         car->apply();
         files::WriteFailure failure = files::WriteFailure::None;
-        if (!writeSavedFile(*car, *savedTexture, &failure) && failure != files::WriteFailure::None)
+        if (writeSavedFile(*car, *savedTexture, &failure))
+            ++savesWritten;
+        else if (failure != files::WriteFailure::None)
             TextNote::TextNotification(std::string("The paint could not be saved: ") +
                                            files::describe(failure) + ".",
                                        kSaveFailedNoteSeconds);

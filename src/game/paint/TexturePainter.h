@@ -82,6 +82,8 @@ public:
     float maxOneClickTime = 0.06f;
     std::vector<int> silmeAraligi; // per touch: index of its first stamp, then of its last
     int brushSayisi = 0;
+    /// Saves whose file and flag were written; the save button reads "Saved" after one.
+    int savesWritten = 0;
     std::vector<engine::Ref<engine::SceneObject>> brushList;
     engine::Ref<engine::SceneObject> brushEntity;
     engine::Ref<engine::SceneObject> decalEntity;

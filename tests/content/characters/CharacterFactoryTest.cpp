@@ -152,6 +152,14 @@ TEST_F(CharacterAnimation, LeavingTheGroundJumpsAndLandingReturnsToLocomotion) {
     EXPECT_GT(engine::Quaternion::angle(rig.bone(HumanBone::LeftUpperLeg)->localRotation(), {}),
               25.0f)
         << "knees tucked up";
+    // Seen from behind, as the follow camera sees it: both hands over the head and the feet
+    // at different heights, nothing like the arms-out standing pose of the bare skeleton.
+    const float head = rig.bone(HumanBone::Head)->position().y;
+    EXPECT_GT(rig.bone(HumanBone::LeftHand)->position().y, head);
+    EXPECT_GT(rig.bone(HumanBone::RightHand)->position().y, head);
+    EXPECT_GT(std::abs(rig.bone(HumanBone::LeftFoot)->position().y -
+                       rig.bone(HumanBone::RightFoot)->position().y),
+              0.1f);
     rig.animator->setBool("IsGrounded", true);
     stepSeconds(rt, 0.3f);
     EXPECT_TRUE(rig.animator->isInState("Locomotion"));

@@ -30,6 +30,7 @@ TEST_F(InputTest, TouchGoesThroughItsPhasesOneFrameEach) {
     step();
     EXPECT_EQ(in.getTouch(0).phase, TouchPhase::Moved);
     EXPECT_EQ(in.getTouch(0).deltaPosition, Vector2(30, -20)); // both moves of the frame
+    EXPECT_NEAR(in.getTouch(0).deltaTime, kDt, 1e-4) << "the second move spans the frame too";
 
     step();
     EXPECT_EQ(in.getTouch(0).phase, TouchPhase::Stationary);

@@ -77,3 +77,22 @@ TEST(Rigidbody, ChildCollidersMoveWithTheBodyAndCloneCleanly) {
     EXPECT_EQ(&hit.collider->root(), &b);
     EXPECT_EQ(hit.rigidbody(), b.getComponent<Rigidbody>());
 }
+
+TEST(Rigidbody, AFastBodyGoesThroughAThinWallUnlessItsCollisionIsContinuous) {
+    for (bool continuous : {false, true}) {
+        SCOPED_TRACE(continuous ? "continuous" : "discrete");
+        Runtime rt;
+        makeBox(rt, "Wall", {0, 0, 5}, {10, 10, 0.1f});
+        SceneObject& shot = makeBox(rt, "Shot", {0, 0, 0}, {0.3f, 0.3f, 0.3f});
+        auto& rb = shot.addComponent<Rigidbody>();
+        rb.useGravity = false;
+        rb.continuousCollision = continuous;
+        rb.setVelocity({0, 0, 600}); // 5 m a step, far more than its size or the wall's
+        for (int i = 0; i < 12; ++i)
+            rt.step(1.0f / 60);
+        if (continuous)
+            EXPECT_LT(shot.transform().position().z, 5.0f) << "stopped on the near side";
+        else
+            EXPECT_GT(shot.transform().position().z, 5.0f) << "the fault the setting is for";
+    }
+}

@@ -36,17 +36,17 @@ struct OrbitTest : ::testing::Test {
         rt.step(kDt);
     }
     Input& input() { return rt.service<Input>(); }
-    /// One finger dragged by (dx, dy) pixels from `from`, one frame a step.
-    void drag(Vector2 from, Vector2 by, int steps) {
+    /// One finger dragged by (dx, dy) pixels from `from`, one frame of `dt` a step.
+    void drag(Vector2 from, Vector2 by, int steps, float dt = kDt) {
         input().feedTouch(0, TouchPhase::Began, from);
-        rt.step(kDt);
+        rt.step(dt);
         for (int i = 1; i <= steps; ++i) {
             input().feedTouch(0, TouchPhase::Moved, from + by * (static_cast<float>(i) / steps));
-            rt.step(kDt);
+            rt.step(dt);
         }
         input().feedTouch(0, TouchPhase::Ended, from + by);
-        rt.step(kDt);
-        rt.step(kDt);
+        rt.step(dt);
+        rt.step(dt);
     }
 };
 
@@ -75,6 +75,34 @@ TEST_F(OrbitTest, ADragTurnsTheCameraOnlyWhereItMay) {
         EXPECT_EQ(orbit->xDeg != before, c.turns);
     }
     game::TexturePainter::isUseableCameraOrbit = true;
+}
+
+TEST_F(OrbitTest, ASwipeAcrossTheScreenTurnsHalfATurnAtAnyFrameRate) {
+    orbit->sensitivity = 3; // the workshop's value
+    struct Case {
+        float fps;
+        int moves; // a half-second swipe at that rate
+        int eventsPerFrame;
+    };
+    for (const Case c : {Case{60, 30, 1}, Case{10, 5, 1}, Case{10, 5, 4}}) {
+        SCOPED_TRACE(testing::Message()
+                     << c.fps << " fps, " << c.eventsPerFrame << " moves a frame");
+        const float before = orbit->xDeg;
+        const float dt = 1.0f / c.fps;
+        const Vector2 from{300, 360}, by{960, 0};
+        const int steps = c.moves * c.eventsPerFrame;
+        input().feedTouch(0, TouchPhase::Began, from);
+        rt.step(dt);
+        for (int i = 1; i <= steps; ++i) {
+            // A busy window hands over several mouse moves between two frames.
+            input().feedTouch(0, TouchPhase::Moved, from + by * (static_cast<float>(i) / steps));
+            if (i % c.eventsPerFrame == 0)
+                rt.step(dt);
+        }
+        input().feedTouch(0, TouchPhase::Ended, from + by);
+        rt.step(dt);
+        EXPECT_NEAR(orbit->xDeg - before, 180.0f * 960 / 1280, 1.0f);
+    }
 }
 
 TEST_F(OrbitTest, ThePitchStaysInItsLimits) {

@@ -85,6 +85,10 @@ struct BodyRecord {
     float mass = -1, drag = -1, angularDrag = -1;
     bool useGravity = true, kinematic = false;
     int constraints = -1;
+    int continuous = -1;            // -1: not applied yet
+    float sweepRadius = 0;          // continuous bodies: a sphere inside the body's thinnest extent
+    btVector3 sweepCentre{0, 0, 0}; // ... at the middle of its shapes, in the body's frame
+    btVector3 stepStart{0, 0, 0};
 };
 
 /// Broadphase pairs: the group masks, then the layer matrix; static-static never pairs.
@@ -141,6 +145,7 @@ struct PhysicsWorld::Impl {
     void removePairsOf(std::uint64_t id, std::vector<detail::TriggerPair>& exits);
     void updateTriggers();
     void deliver(const std::vector<detail::TriggerPair>& events, bool enter);
+    void sweepContinuous(detail::BodyRecord& b);
     bool layersMeet(int a, int b) const { return ((ignore[a & 31] >> (b & 31)) & 1u) == 0; }
 
     // Capsule mover support.
