@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Words.h"
 #include "engine/io/StoredPrefs.h"
 #include "engine/platform/LocalClock.h"
 #include "engine/ui/Canvas.h"
@@ -80,8 +81,8 @@ std::string today() {
 float metresIn(const Entries& e) {
     auto it = e.find(kMetres);
     float m = 0;
-    if (it != e.end())
-        std::from_chars(it->second.data(), it->second.data() + it->second.size(), m);
+    if (it != e.end() && !engine::parseFloatWord(it->second, m))
+        m = 0; // a damaged count starts again
     return m;
 }
 
