@@ -29,6 +29,11 @@ std::unique_ptr<GlBackend>* backendSlot() {
     return g_backendGone ? nullptr : &slot.backend;
 }
 
+// The mesh programs. Whatever is the same across a triangle is worked out per vertex: the
+// material colour times the vertex colour, the fog factor (linear in the distance, so
+// interpolating it is exact; clamped per pixel) and, below High, the light itself. A pixel
+// then samples its texture, applies the light and mixes in the fog. Colours are mediump (all
+// a phone's GPU needs for them); texture and shadow-map coordinates stay highp.
 const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -39,10 +44,23 @@ uniform mat4 uViewProj;
 uniform mat3 uNormalMat;
 uniform vec4 uUvTransform;
 uniform vec3 uCameraPos;
-out vec3 vNormal;
+uniform vec4 uColor;
+uniform vec2 uFog;
 out vec2 vUv;
 out vec4 vColor;
-out float vDist;
+out float vFog;
+#ifdef LIT
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+#ifdef VERTEX_LIT
+#ifdef SHADOWS
+out vec3 vSun;
+#endif
+#else
+out vec3 vNormal;
+#endif
+#endif
 #ifdef SHADOWS
 uniform mat4 uShadowMatrix;
 uniform float uShadowNormalOffset;
@@ -52,47 +70,74 @@ void main() {
     vec4 world = uModel * vec4(aPos, 1.0);
     gl_Position = uViewProj * world;
 #ifndef DEPTH_ONLY
-    vNormal = uNormalMat * aNormal;
     vUv = aUv * uUvTransform.xy + uUvTransform.zw;
-    vColor = aColor;
-    vDist = length(world.xyz - uCameraPos);
+    vColor = uColor * aColor;
+    vFog = uFog.x * length(world.xyz - uCameraPos) + uFog.y;
+#ifdef LIT
+    vec3 n = normalize(uNormalMat * aNormal);
+#ifdef VERTEX_LIT
+    vec3 sun = uLightColor * max(dot(n, -uLightDir), 0.0);
+#ifdef SHADOWS
+    vSun = sun;
+#else
+    vColor.rgb *= uAmbient + sun;
+#endif
+#else
+    vNormal = n;
 #endif
 #ifdef SHADOWS
     // Looked up a little off the surface along its normal, so a lit face never finds
     // itself in the map and shadows itself in stripes.
-    vShadow = (uShadowMatrix * (world + vec4(normalize(vNormal) * uShadowNormalOffset, 0.0))).xyz;
+    vShadow = (uShadowMatrix * (world + vec4(n * uShadowNormalOffset, 0.0))).xyz;
+#endif
+#endif
 #endif
 }
 )";
 
 const char* kMeshFragment = R"(
-precision highp float;
-in vec3 vNormal;
-in vec2 vUv;
+precision mediump float;
+in highp vec2 vUv;
 in vec4 vColor;
-in float vDist;
+in float vFog;
 uniform sampler2D uMainTex;
-uniform vec4 uColor;
-uniform vec3 uLightDir;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
 uniform vec3 uFogColor;
-uniform vec2 uFogRange;
-uniform float uFogOn;
 out vec4 fragColor;
+#ifdef LIT
+// Shared with the vertex program, so of the same precision there.
+uniform highp vec3 uAmbient;
+#ifdef VERTEX_LIT
 #ifdef SHADOWS
-// The share of the sun reaching this point: four filtered depth comparisons a texel apart
-// give the shadow a soft edge; outside the shadow map's square the sun is not blocked, and
-// near its rim the shadow fades out so the square's edge never shows.
+in vec3 vSun;
+#endif
+#else
+uniform highp vec3 uLightDir;
+uniform highp vec3 uLightColor;
+in vec3 vNormal;
+#endif
+#endif
+#ifdef SHADOWS
+// The share of the sun reaching this point from filtered depth comparisons: four of them
+// around the point (a soft edge several texels wide, no stair steps) at High, one (a
+// texel's worth of softness) below; outside the shadow map's square the sun is not blocked,
+// and near its rim the shadow fades out so the square's edge never shows.
 uniform highp sampler2DShadow uShadowMap;
-uniform float uShadowTexel;
-in vec3 vShadow;
+uniform highp float uShadowTexel;
+in highp vec3 vShadow;
 float sunShare() {
-    vec2 rim = min(vShadow.xy, 1.0 - vShadow.xy);
+    highp vec2 rim = min(vShadow.xy, 1.0 - vShadow.xy);
     float inside = clamp(min(rim.x, rim.y) * 12.0, 0.0, 1.0);
     if (inside <= 0.0 || vShadow.z >= 1.0)
         return 1.0;
+#ifdef WIDE_SHADOW_FILTER
+    highp float o = uShadowTexel;
+    float lit = 0.25 * (texture(uShadowMap, vShadow + vec3(-o, -o, 0.0)) +
+                        texture(uShadowMap, vShadow + vec3(o, -o, 0.0)) +
+                        texture(uShadowMap, vShadow + vec3(-o, o, 0.0)) +
+                        texture(uShadowMap, vShadow + vec3(o, o, 0.0)));
+#else
     float lit = texture(uShadowMap, vShadow);
+#endif
     return mix(1.0, lit, inside);
 }
 #endif
@@ -100,23 +145,25 @@ void main() {
 #ifdef DEPTH_ONLY
     fragColor = vec4(0.0);
 #else
-    vec4 c = uColor * vColor;
+    vec4 c = vColor;
 #ifdef TEXTURED
     c *= texture(uMainTex, vUv);
 #endif
 #ifdef LIT
-    vec3 n = normalize(vNormal);
-    float diffuse = max(dot(n, -uLightDir), 0.0);
+#ifdef VERTEX_LIT
+#ifdef SHADOWS
+    c.rgb *= uAmbient + vSun * sunShare();
+#endif
+#else
+    float diffuse = max(dot(normalize(vNormal), -uLightDir), 0.0);
 #ifdef SHADOWS
     if (diffuse > 0.0)
         diffuse *= sunShare();
 #endif
     c.rgb *= uAmbient + uLightColor * diffuse;
 #endif
-    if (uFogOn > 0.5) {
-        float f = clamp((uFogRange.y - vDist) / max(uFogRange.y - uFogRange.x, 1e-4), 0.0, 1.0);
-        c.rgb = mix(uFogColor, c.rgb, f);
-    }
+#endif
+    c.rgb = mix(uFogColor, c.rgb, clamp(vFog, 0.0, 1.0));
     fragColor = c;
 #endif
 }
@@ -294,9 +341,17 @@ bool GlBackend::init(std::string& error) {
         {ShaderKind::UnlitColor, ""},
         {ShaderKind::UnlitTexture, "#define TEXTURED\n"},
         {ShaderKind::StandardUntextured, "#define LIT\n"},
-        {ShaderKind::StandardShadowed, "#define LIT\n#define TEXTURED\n#define SHADOWS\n"},
-        {ShaderKind::StandardUntexturedShadowed, "#define LIT\n#define SHADOWS\n"},
-        {ShaderKind::DepthOnly, "#define DEPTH_ONLY\n"}};
+        {ShaderKind::StandardShadowed,
+         "#define LIT\n#define TEXTURED\n#define SHADOWS\n#define WIDE_SHADOW_FILTER\n"},
+        {ShaderKind::StandardUntexturedShadowed,
+         "#define LIT\n#define SHADOWS\n#define WIDE_SHADOW_FILTER\n"},
+        {ShaderKind::DepthOnly, "#define DEPTH_ONLY\n"},
+        {ShaderKind::StandardVertexLit, "#define LIT\n#define VERTEX_LIT\n#define TEXTURED\n"},
+        {ShaderKind::StandardUntexturedVertexLit, "#define LIT\n#define VERTEX_LIT\n"},
+        {ShaderKind::StandardVertexLitShadowed,
+         "#define LIT\n#define VERTEX_LIT\n#define TEXTURED\n#define SHADOWS\n"},
+        {ShaderKind::StandardUntexturedVertexLitShadowed,
+         "#define LIT\n#define VERTEX_LIT\n#define SHADOWS\n"}};
     for (const auto& v : variants) {
         MeshProgram& p = meshProgram(v.kind);
         p.id = link(kMeshVertex, kMeshFragment, v.defines, error);
@@ -312,8 +367,7 @@ bool GlBackend::init(std::string& error) {
         p.lightColor = glGetUniformLocation(p.id, "uLightColor");
         p.ambient = glGetUniformLocation(p.id, "uAmbient");
         p.fogColor = glGetUniformLocation(p.id, "uFogColor");
-        p.fogRange = glGetUniformLocation(p.id, "uFogRange");
-        p.fogOn = glGetUniformLocation(p.id, "uFogOn");
+        p.fog = glGetUniformLocation(p.id, "uFog");
         p.mainTex = glGetUniformLocation(p.id, "uMainTex");
         p.shadowMatrix = glGetUniformLocation(p.id, "uShadowMatrix");
         p.shadowMap = glGetUniformLocation(p.id, "uShadowMap");
@@ -347,6 +401,8 @@ bool GlBackend::init(std::string& error) {
     samplerClampMip_ = makeSampler(false, true);
     samplerRepeat_ = makeSampler(true, false);
     samplerClamp_ = makeSampler(false, false);
+    samplerRepeatOneMip_ = makeSampler(true, true);
+    glSamplerParameteri(samplerRepeatOneMip_, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     glGenSamplers(1, &samplerShadow_);
     glSamplerParameteri(samplerShadow_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glSamplerParameteri(samplerShadow_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -412,8 +468,10 @@ GLuint GlBackend::texture(Texture* tex) {
     return tex->gpuHandle;
 }
 
-GLuint GlBackend::sampler(const Texture* tex, bool repeat) const {
+GLuint GlBackend::sampler(const Texture* tex, bool repeat, bool oneMip) const {
     const bool mip = !tex || !tex->isRenderTarget();
+    if (mip && repeat && oneMip)
+        return samplerRepeatOneMip_;
     if (mip)
         return repeat ? samplerRepeatMip_ : samplerClampMip_;
     return repeat ? samplerRepeat_ : samplerClamp_;
