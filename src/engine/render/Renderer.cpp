@@ -910,6 +910,10 @@ void Renderer::drawParticles(ParticleSystem& ps, const Camera& camera) {
     const Vector3 right = camera.transform().right(), up = camera.transform().up();
     particleVertices_.clear();
     particleIndices_.clear();
+    // Room for the most the system can hold, so a growing cloud never grows the buffers.
+    const auto most = static_cast<std::size_t>(std::max(ps.maxParticles, 0));
+    particleVertices_.reserve(most * 4);
+    particleIndices_.reserve(most * 6);
     for (const Particle& pt : ps.particles()) {
         const Color c = ps.colorOf(pt);
         const std::uint8_t r = byteOf(c.r), g = byteOf(c.g), b = byteOf(c.b), a = byteOf(c.a);
