@@ -117,9 +117,9 @@ in vec3 vNormal;
 #endif
 #endif
 #ifdef SHADOWS
-// The share of the sun reaching this point from filtered depth comparisons: four of them
-// around the point (a soft edge several texels wide, no stair steps) at High, one (a
-// texel's worth of softness) below; outside the shadow map's square the sun is not blocked,
+// The share of the sun reaching this point from filtered depth comparisons: a wide filter
+// (a soft edge several texels wide, no stair steps) at High, one lookup (a texel's worth of
+// softness) below; outside the shadow map's square the sun is not blocked,
 // and near its rim the shadow fades out so the square's edge never shows.
 uniform highp sampler2DShadow uShadowMap;
 uniform highp float uShadowTexel;
@@ -130,11 +130,13 @@ float sunShare() {
     if (inside <= 0.0 || vShadow.z >= 1.0)
         return 1.0;
 #ifdef WIDE_SHADOW_FILTER
-    highp float o = uShadowTexel;
-    float lit = 0.25 * (texture(uShadowMap, vShadow + vec3(-o, -o, 0.0)) +
-                        texture(uShadowMap, vShadow + vec3(o, -o, 0.0)) +
-                        texture(uShadowMap, vShadow + vec3(-o, o, 0.0)) +
-                        texture(uShadowMap, vShadow + vec3(o, o, 0.0)));
+    // Two lookups a texel either side of the point along a diagonal that alternates from
+    // pixel to pixel: neighbouring pixels between them read all four corners, as soft as
+    // four lookups at half their cost.
+    highp vec2 cell = floor(gl_FragCoord.xy);
+    highp float turn = mod(cell.x + cell.y, 2.0) < 0.5 ? 1.0 : -1.0;
+    highp vec3 o = vec3(uShadowTexel, turn * uShadowTexel, 0.0);
+    float lit = 0.5 * (texture(uShadowMap, vShadow + o) + texture(uShadowMap, vShadow - o));
 #else
     float lit = texture(uShadowMap, vShadow);
 #endif
@@ -604,6 +606,45 @@ void GlBackend::appendWorldVertices(const Mesh& mesh, const glm::mat4& model,
     }
     for (unsigned i = 0; i < mesh.gpuIndexCount; ++i)
         indices.push_back(base + mesh.triangles[i]);
+}
+
+const GlBackend::KeptBatch* GlBackend::findKeptBatch(std::uint64_t key, std::uint64_t frame) {
+    for (KeptBatch& k : kept_)
+        if (k.vao && k.key == key) {
+            k.lastUsed = frame;
+            return &k;
+        }
+    return nullptr;
+}
+
+const GlBackend::KeptBatch* GlBackend::keepBatch(std::uint64_t key, std::uint64_t frame,
+                                                 const std::vector<MeshVertex>& vertices,
+                                                 const std::vector<std::uint32_t>& indices) {
+    KeptBatch* slot = &kept_[0];
+    for (KeptBatch& k : kept_)
+        if (!k.vao || k.lastUsed < slot->lastUsed)
+            slot = &k;
+    if (!slot->vao) {
+        glGenVertexArrays(1, &slot->vao);
+        glGenBuffers(1, &slot->vbo);
+        glGenBuffers(1, &slot->ibo);
+        state.bindVertexArray(slot->vao);
+        glBindBuffer(GL_ARRAY_BUFFER, slot->vbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, slot->ibo);
+        meshAttributes();
+    } else {
+        state.bindVertexArray(slot->vao);
+        glBindBuffer(GL_ARRAY_BUFFER, slot->vbo);
+    }
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(MeshVertex)),
+                 vertices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
+                 GL_STATIC_DRAW);
+    slot->key = key;
+    slot->lastUsed = frame;
+    slot->count = static_cast<GLsizei>(indices.size());
+    return slot;
 }
 
 void GlBackend::streamWorld(const std::vector<MeshVertex>& vertices,

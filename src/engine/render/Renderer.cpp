@@ -178,6 +178,7 @@ void Renderer::setAutoQuality(bool on) {
 
 void Renderer::renderFrame() {
     stats_ = {};
+    ++frameNumber_;
     collectCameras();
     if (!gl_) {
         nullScreenColor_ = Color::black();
@@ -188,11 +189,13 @@ void Renderer::renderFrame() {
     }
     GlState& st = gl_->state;
     st.reset();
-    st.bindFramebuffer(screenFbo_);
-    st.setViewport(0, 0, width_, height_);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     const bool scaled = beginScenePicture();
+    if (!scaled) { // the scaled picture covers the whole screen when it is put on it
+        st.bindFramebuffer(screenFbo_);
+        st.setViewport(0, 0, width_, height_);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
     renderShadowMap();
     for (Camera* c : cameras_)
         renderCameraGpu(*c);
@@ -235,6 +238,7 @@ bool Renderer::beginScenePicture() {
     GlState& st = gl_->state;
     st.bindFramebuffer(lowFbo_);
     st.setViewport(0, 0, w, h);
+    glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     sceneFbo_ = lowFbo_;
     sceneWidth_ = w;
@@ -757,20 +761,69 @@ void Renderer::setMaterialUniforms(const MeshProgram& p, const Material& m, int 
     }
 }
 
-void Renderer::drawBatch(const OpaqueDraw& d) {
-    const OpaqueItem& head = opaque_[d.first];
-    batchVertices_.clear();
-    batchIndices_.clear();
+std::uint64_t Renderer::batchKey(const OpaqueDraw& d) const {
+    std::uint64_t h = 1469598103934665603ull; // FNV-1a over the batch's contents
+    auto mix = [&h](const void* data, std::size_t size) {
+        const auto* b = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < size; ++i) {
+            h ^= b[i];
+            h *= 1099511628211ull;
+        }
+    };
     for (std::uint32_t i = d.first; i < d.first + d.count; ++i) {
         const OpaqueItem& item = opaque_[i];
-        const glm::mat3 normal = glm::inverseTranspose(glm::mat3(item.model));
-        GlBackend::appendWorldVertices(*item.renderer->mesh, item.model, normal, batchVertices_,
-                                       batchIndices_);
+        const Mesh* mesh = item.renderer->mesh.get();
+        const std::uint64_t version = mesh->version();
+        mix(&mesh, sizeof mesh);
+        mix(&version, sizeof version);
+        mix(&item.model, sizeof item.model);
+    }
+    return h == 0 ? 1 : h;
+}
+
+bool Renderer::seenRecently(std::uint64_t key) const {
+    for (std::uint64_t k : recentBatches_)
+        if (k == key)
+            return true;
+    return false;
+}
+
+void Renderer::drawBatch(const OpaqueDraw& d) {
+    const OpaqueItem& head = opaque_[d.first];
+    // A batch whose meshes have not moved since it was last drawn is drawn from the copy
+    // kept on the GPU; one seen for the first time is streamed, and kept when seen again.
+    const std::uint64_t key = batchKey(d);
+    const GlBackend::KeptBatch* kept = gl_->findKeptBatch(key, frameNumber_);
+    if (!kept) {
+        batchVertices_.clear();
+        batchIndices_.clear();
+        for (std::uint32_t i = d.first; i < d.first + d.count; ++i) {
+            const OpaqueItem& item = opaque_[i];
+            const glm::mat3 normal = glm::inverseTranspose(glm::mat3(item.model));
+            GlBackend::appendWorldVertices(*item.renderer->mesh, item.model, normal, batchVertices_,
+                                           batchIndices_);
+        }
+        if (seenRecently(key)) {
+            kept = gl_->keepBatch(key, frameNumber_, batchVertices_, batchIndices_);
+        } else {
+            recentBatches_[recentNext_] = key;
+            recentNext_ = (recentNext_ + 1) % kRecentBatches;
+        }
     }
     MeshProgram& p = useMeshProgram(head.shader, head.shadowed);
     if (!passDepthOnly_)
         setMaterialUniforms(p, *head.material, head.shader);
-    drawStreamed(p, batchVertices_, batchIndices_);
+    if (!kept) {
+        drawStreamed(p, batchVertices_, batchIndices_);
+        return;
+    }
+    const glm::mat4 model(1.0f);
+    const glm::mat3 normal(1.0f);
+    glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(model));
+    glUniformMatrix3fv(p.normalMat, 1, GL_FALSE, glm::value_ptr(normal));
+    gl_->state.bindVertexArray(kept->vao);
+    glDrawElements(GL_TRIANGLES, kept->count, GL_UNSIGNED_INT, nullptr);
+    ++stats_.drawCalls;
 }
 
 void Renderer::drawStreamed(const MeshProgram& p, const std::vector<MeshVertex>& vertices,

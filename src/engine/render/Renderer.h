@@ -176,6 +176,9 @@ private:
     static void boundsOfChunks(const Mesh& mesh, Vector3& min, Vector3& max);
     void setMaterialUniforms(const MeshProgram& p, const Material& m, int kind);
     void drawBatch(const OpaqueDraw& d);
+    /// What a batch holds (its meshes, their data's versions and where they are), hashed.
+    std::uint64_t batchKey(const OpaqueDraw& d) const;
+    bool seenRecently(std::uint64_t key) const;
     /// Draws vertices already placed in the world, streamed for this one call.
     void drawStreamed(const MeshProgram& p, const std::vector<MeshVertex>& vertices,
                       const std::vector<std::uint32_t>& indices);
@@ -225,6 +228,11 @@ private:
     std::vector<OpaqueItem> opaque_;
     std::vector<OpaqueDraw> draws_;
     std::vector<MeshVertex> batchVertices_;
+    // Keys of the batches streamed lately: one seen again is kept on the GPU (GlBackend).
+    static constexpr std::size_t kRecentBatches = 256;
+    std::uint64_t recentBatches_[kRecentBatches] = {};
+    std::size_t recentNext_ = 0;
+    std::uint64_t frameNumber_ = 0;
     std::vector<std::uint32_t> batchIndices_;
     std::set<std::string> warnedShaders_;
 

@@ -219,6 +219,49 @@ TEST_F(GpuRender, LowScalesTheCameraPictureUpButDrawsTheOverlaysAtFullSize) {
     renderer->removeOverlay(column);
 }
 
+TEST_F(GpuRender, ABatchKeptOnTheGpuFollowsAMovedOrChangedMesh) {
+    // Small boxes of one material are drawn as one batch, kept on the GPU once they have
+    // stood still for a frame. Moving one, or changing its mesh, must show at once.
+    auto& camObj = rt.createObject("Camera");
+    auto& cam = camObj.addComponent<Camera>();
+    cam.backgroundColor = Color::blue();
+    cam.orthographic = true;
+    cam.orthographicSize = 3;
+    auto material = std::make_shared<Material>("Unlit/Color", Color::red());
+    MeshPtr shared = primitives::box();
+    SceneObject* boxes[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        boxes[i] = &rt.createObject("Box" + std::to_string(i));
+        boxes[i]->transform().setPosition({-2.0f + 2.0f * i, 0, 5});
+        boxes[i]->addComponent<MeshRenderer>(i == 2 ? primitives::box() : shared, material);
+    }
+    auto colourAt = [&](Vector3 world) {
+        const Vector3 p = cam.worldToScreenPoint(world);
+        return renderer->readScreen()->getPixel(static_cast<int>(p.x), static_cast<int>(p.y));
+    };
+    for (int i = 0; i < 3; ++i)
+        renderer->renderFrame();
+    ASSERT_EQ(colourAt({-2, 0, 5}), Color::red());
+    ASSERT_LT(renderer->stats().drawCalls, 3) << "the boxes are one batch";
+
+    // As far from the camera as before, so the batch keeps its order.
+    boxes[0]->transform().setPosition({0, -2, 5});
+    renderer->renderFrame();
+    EXPECT_EQ(colourAt({-2, 0, 5}), Color::blue()) << "the moved box left its old place";
+    EXPECT_EQ(colourAt({0, -2, 5}), Color::red());
+    for (int i = 0; i < 2; ++i) // kept again where they are now
+        renderer->renderFrame();
+
+    Mesh& third = *boxes[2]->getComponent<MeshRenderer>()->mesh;
+    for (Vector3& v : third.positions)
+        v = v * 0.2f;
+    third.apply();
+    for (int i = 0; i < 3; ++i)
+        renderer->renderFrame();
+    EXPECT_EQ(colourAt({2.4f, 0, 5}), Color::blue()) << "the shrunk box is drawn shrunk";
+    EXPECT_EQ(colourAt({2, 0, 5}), Color::red());
+}
+
 TEST_F(GpuRender, DisabledCameraRendersOnlyOnDemand) {
     LitScene s = buildLitScene(rt);
     s.camera->setEnabled(false);

@@ -120,6 +120,22 @@ public:
     /// Streams world-space vertices and indices for one draw; binds their vertex array.
     void streamWorld(const std::vector<MeshVertex>& vertices,
                      const std::vector<std::uint32_t>& indices);
+    /// A batch of meshes that stayed where they were, kept on the GPU under a key of what it
+    /// holds, so it is neither transformed nor uploaded again while nothing in it moves.
+    struct KeptBatch {
+        std::uint64_t key = 0;
+        std::uint64_t lastUsed = 0;
+        GLuint vao = 0, vbo = 0, ibo = 0;
+        GLsizei count = 0;
+    };
+    static constexpr std::size_t kKeptBatches = 64;
+    /// The kept batch of `key` (marked used at `frame`), or nullptr.
+    const KeptBatch* findKeptBatch(std::uint64_t key, std::uint64_t frame);
+    /// Keeps these world-space vertices under `key`, in the slot used least recently.
+    const KeptBatch* keepBatch(std::uint64_t key, std::uint64_t frame,
+                               const std::vector<MeshVertex>& vertices,
+                               const std::vector<std::uint32_t>& indices);
+
     /// A new pass stamp, so programs reload their frame uniforms.
     std::uint64_t nextPassStamp() { return ++passStamp_; }
 
@@ -140,6 +156,7 @@ private:
     TexturePtr softDot_;
     GLuint streamVao_ = 0, streamVbo_ = 0, streamIbo_ = 0;
     std::size_t streamVboSize_ = 0, streamIboSize_ = 0;
+    KeptBatch kept_[kKeptBatches];
     std::vector<MeshVertex> scratchVertices_;
     std::vector<std::uint32_t> scratchIndices_;
     std::vector<std::uint8_t> scratchPixels_;
