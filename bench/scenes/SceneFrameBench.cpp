@@ -148,6 +148,13 @@ void sceneFrame(benchmark::State& state, const char* scene, engine::RenderQualit
     f.rt.service<engine::Input>().setButtonHeld("Gas", true);
     for (int i = 0; i < 180; ++i)
         f.rt.step(kDt);
+    // A few frames drawn first: the GL driver compiles each program the first time it draws
+    // with it, which is no part of a steady frame.
+    for (int i = 0; i < 5; ++i) {
+        f.rt.step(kDt);
+        f.renderer->renderFrame();
+        f.renderer->finish();
+    }
     timeFrames(
         state, *f.renderer,
         [&] {

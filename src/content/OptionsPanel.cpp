@@ -170,18 +170,21 @@ void addOptionsPanel(Scene& scene, SceneObject& canvas, SceneObject& music) {
     }
 
     // The graphics quality: four buttons in a row under the steering choice.
-    ui::label(panel, "QualityLabel", "Graphics", {.position = {-270, -150}, .size = {130, 50}}, 26,
+    ui::label(panel, "QualityLabel", "Graphics", {.position = {-280, -150}, .size = {120, 50}}, 26,
               TextAnchor::MiddleLeft)
         .color = Color::white();
     for (int i = 0; i < 4; ++i) {
         const char* caption = game::GraphicsQuality::caption(game::GraphicsQuality::kChoices[i]);
         Button& b = ui::button(panel, std::string("Quality_") + caption, caption,
-                               {.position = {-105 + i * 125.0f, -150}, .size = {115, 56}});
+                               {.position = {-100 + i * 130.0f, -150}, .size = {124, 56}});
         withClick(b, [ref, i] {
             if (game::Options* o = ref.get())
                 o->QualityChange(i);
         });
-        options.Quality_Texts.emplace_back(b.sceneObject().getComponentInChildren<Text>());
+        Text* text = b.sceneObject().getComponentInChildren<Text>();
+        if (text)
+            text->fontSize = 24; // "MEDIUM" on one line
+        options.Quality_Texts.emplace_back(text);
     }
 
     const struct {

@@ -124,11 +124,13 @@ in vec3 vNormal;
 uniform highp sampler2DShadow uShadowMap;
 uniform highp float uShadowTexel;
 in highp vec3 vShadow;
+// No branches round the lookups: a software rasteriser samples a texture inside a branch
+// that neighbouring pixels may take differently one pixel at a time, many times slower; out
+// of the square or past the map's far end the weight of the lookup is simply 0.
 float sunShare() {
     highp vec2 rim = min(vShadow.xy, 1.0 - vShadow.xy);
     float inside = clamp(min(rim.x, rim.y) * 12.0, 0.0, 1.0);
-    if (inside <= 0.0 || vShadow.z >= 1.0)
-        return 1.0;
+    float weight = vShadow.z < 1.0 ? inside : 0.0;
 #ifdef WIDE_SHADOW_FILTER
     // Two lookups a texel either side of the point along a diagonal that alternates from
     // pixel to pixel: neighbouring pixels between them read all four corners, as soft as
@@ -140,7 +142,7 @@ float sunShare() {
 #else
     float lit = texture(uShadowMap, vShadow);
 #endif
-    return mix(1.0, lit, inside);
+    return mix(1.0, lit, weight);
 }
 #endif
 void main() {
@@ -159,8 +161,7 @@ void main() {
 #else
     float diffuse = max(dot(normalize(vNormal), -uLightDir), 0.0);
 #ifdef SHADOWS
-    if (diffuse > 0.0)
-        diffuse *= sunShare();
+    diffuse *= sunShare();
 #endif
     c.rgb *= uAmbient + uLightColor * diffuse;
 #endif
