@@ -18,6 +18,7 @@ struct AppOptions {
     std::string ads = "simulated"; // ad service: simulated | scripted
     std::string logLevel = "info"; // info | debug (adds the per-frame diagnostic lines)
     std::string clock;             // "YYYY-MM-DD HH:MM:SS": the local clock starts there
+    std::string quality;           // low | medium | high | auto for this run (not stored)
     int fps = 60;                  // fixed frame rate of headless and scripted runs
     std::uint32_t seed = 12345;
     long frames = -1;    // stop after this many frames

@@ -25,6 +25,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/UiService.h"
+#include "game/frame/GraphicsQuality.h"
 #include "game/frame/SceneNames.h"
 #include "game/frame/Settings.h"
 
@@ -93,6 +94,10 @@ bool GameApp::setUp() {
     if (auto start = engine::LocalClock::parse(options_.clock))
         runtime_->service<engine::LocalClock>().startAt(*start);
     openScreen();
+    if (auto q = game::GraphicsQuality::parse(options_.quality))
+        game::GraphicsQuality::setForRun(*runtime_, *q);
+    else
+        game::GraphicsQuality::apply(*runtime_);
     installServices();
     content::registerScenes(*runtime_, *settings);
     std::string first =

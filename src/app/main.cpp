@@ -60,6 +60,9 @@ int main(int argc, char** argv) {
             "\"YYYY-MM-DD HH:MM:SS\""));
     cli.add_option("--ads", o.ads, "Ad service: simulated or scripted")
         ->check(CLI::IsMember({"simulated", "scripted"}));
+    cli.add_option("--quality", o.quality,
+                   "Graphics quality for this run (not stored): low, medium, high or auto")
+        ->check(CLI::IsMember({"low", "medium", "high", "auto"}));
     cli.add_option("--log-level", o.logLevel, "Log level: info or debug (per-frame lines)")
         ->check(CLI::IsMember({"info", "debug"}));
 

@@ -7,6 +7,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/UiFactory.h"
+#include "game/frame/GraphicsQuality.h"
 #include "game/frame/MainMusic.h"
 #include "game/frame/Options.h"
 #include "game/frame/ShortSoundPlay.h"
@@ -152,7 +153,7 @@ void addOptionsPanel(Scene& scene, SceneObject& canvas, SceneObject& music) {
     withClick(open, call(&game::Options::Options_Button));
 
     SceneObject& panel =
-        ui::panel(canvas, "Options_Panel", {.anchor = {0.5f, 0.5f}, .size = {700, 470}});
+        ui::panel(canvas, "Options_Panel", {.anchor = {0.5f, 0.5f}, .size = {700, 580}});
     ui::image(panel, "Background", {.stretch = true}, Color::rgba8(16, 18, 26, 230)).raycastTarget =
         true;
     ui::label(panel, "Title", "Options",
@@ -186,6 +187,24 @@ void addOptionsPanel(Scene& scene, SceneObject& canvas, SceneObject& music) {
                 if (Button* b = self.get())
                     o->InputChange(*b);
         });
+    }
+
+    // The graphics quality: four buttons in a row under the steering choice.
+    ui::label(panel, "QualityLabel", "Graphics", {.position = {-280, -150}, .size = {120, 50}}, 26,
+              TextAnchor::MiddleLeft)
+        .color = Color::white();
+    for (int i = 0; i < 4; ++i) {
+        const char* caption = game::GraphicsQuality::caption(game::GraphicsQuality::kChoices[i]);
+        Button& b = ui::button(panel, std::string("Quality_") + caption, caption,
+                               {.position = {-100 + i * 130.0f, -150}, .size = {124, 56}});
+        withClick(b, [ref, i] {
+            if (game::Options* o = ref.get())
+                o->QualityChange(i);
+        });
+        Text* text = b.sceneObject().getComponentInChildren<Text>();
+        if (text)
+            text->fontSize = 24; // "MEDIUM" on one line
+        options.Quality_Texts.emplace_back(text);
     }
 
     const struct {

@@ -38,9 +38,20 @@ TexturePtr treadTexture() {
 
 } // namespace
 
+SkidMarks::~SkidMarks() {
+    runtime().leaveKind<SkidMarks>(this);
+}
+void SkidMarks::onEnable() {
+    runtime().joinKind<SkidMarks>(this);
+}
+void SkidMarks::onDisable() {
+    runtime().leaveKind<SkidMarks>(this);
+}
+
 SkidMarks& SkidMarks::find(Runtime& rt) {
-    if (SkidMarks* s = rt.findObjectOfType<SkidMarks>())
-        return *s;
+    for (SkidMarks* s : rt.enabledOfKind<SkidMarks>())
+        if (&s->runtime() == &rt && s->isActiveAndEnabled())
+            return *s;
     SceneObject& o = rt.createObject("SkidMarks");
     return o.addComponent<SkidMarks>();
 }

@@ -27,7 +27,12 @@ class SkidMarks : public engine::Component {
     float fadeDelay = 6.0f;
     float fadeTime = 10.0f;
 
-    /// The scene's skid marks, made on first use.
+    SkidMarks() = default;
+    SkidMarks(const SkidMarks&) = default;
+    ~SkidMarks() override;
+
+    /// The scene's skid marks, made on first use. Found in the runtime's list of enabled
+    /// skid marks, not by walking the scene: every skidding wheel asks each frame.
     static SkidMarks& find(engine::Runtime& rt);
     /// A quad from `from` to `to` lying on the surface with `normal`; `intensity` 0..1
     /// sets its opacity.
@@ -39,6 +44,8 @@ class SkidMarks : public engine::Component {
 
     void describe(engine::FieldList& f) override;
     void onCreate() override;
+    void onEnable() override;
+    void onDisable() override;
     void onUpdate() override;
 
 private:

@@ -63,3 +63,14 @@ TEST(SkidMarks, MarksFadeOutOnTheirOwnClocksAndLeaveAnEmptyMesh) {
     EXPECT_EQ(s.markCount(), 1);
     EXPECT_EQ(s.mesh->triangles.size(), 6u);
 }
+
+TEST(SkidMarks, FindGivesTheOneInTheSceneAndMakesOneOnlyWhenThereIsNone) {
+    Runtime rt;
+    auto& own = rt.createObject("RoadMarks").addComponent<SkidMarks>();
+    EXPECT_EQ(&SkidMarks::find(rt), &own);
+    EXPECT_EQ(&SkidMarks::find(rt), &own) << "asked again, still the same one";
+    own.sceneObject().setActive(false);
+    SkidMarks& made = SkidMarks::find(rt);
+    EXPECT_NE(&made, &own) << "a hidden one lays no marks; a new one is made";
+    EXPECT_EQ(&SkidMarks::find(rt), &made);
+}

@@ -8,6 +8,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/BlobShadow.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "vehicle/VehicleController.h"
@@ -107,6 +108,12 @@ void buildCommon(SceneObject& root, const CarDesign& s, CarKit& kit) {
     skirt.center =
         Vector3{0, 0.5f * (low + high), 0.5f * (body.layout.frontZ + body.layout.rearZ)} - pivot;
     skirt.size = {s.width + 1.2f, high - low, length + 1.2f};
+
+    // At the quality without a shadow map, a soft patch under the car grounds it.
+    auto& blob = root.addComponent<BlobShadow>();
+    blob.size = {s.width * 1.7f, length * 1.35f}; // its soft rim shows round the body
+    blob.opacity = 0.8f;
+    blob.center = {0, 0.04f, 0.5f * (body.layout.frontZ + body.layout.rearZ)};
 
     meshChild(root, "Windows", kit.windows, kit.glass);
     meshChild(root, "Trim", kit.trim, kit.plain);

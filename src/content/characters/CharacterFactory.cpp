@@ -5,6 +5,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
+#include "engine/render/BlobShadow.h"
 #include "engine/render/MeshRenderer.h"
 
 namespace content {
@@ -123,6 +124,9 @@ CharacterRig build(SceneObject& root, const CharacterLook& look, bool walks = tr
     rig.events = engine::Ref<CharacterEvents>(root.addComponent<CharacterEvents>());
     if (!walks)
         return rig;
+
+    auto& blob = root.addComponent<engine::BlobShadow>();
+    blob.size = {look.moverRadius * 5.0f, look.moverRadius * 5.0f};
 
     auto& mover = root.addComponent<engine::CapsuleMover>();
     mover.height = look.height;

@@ -65,6 +65,9 @@ StagePlaces buildCharacterStage(Scene& scene, int characterCount) {
         primitives::plane({40, 40}, 4),
         litMaterial("StageFloor", textures::concrete(), Color(0.3f, 0.28f, 0.36f, 1), {10, 10}));
     floorRenderer.queue = kGroundQueue;
+    // A flat floor under everything shades nothing above it: left out of the shadow map,
+    // whose drawing it would otherwise fill from edge to edge.
+    floorRenderer.castShadows = false;
     auto& slab = floor.addComponent<BoxCollider>();
     slab.center = {0, -1, 0};
     slab.size = {40, 2, 40};

@@ -98,6 +98,9 @@ WorldPlaces buildCityWorld(Scene& scene) {
         primitives::plane({2 * kHalf + 40, 2 * kHalf + 40}, 8),
         litMaterial("Paving", textures::paving(), Color(0.92f, 0.9f, 0.86f, 1), {110, 110}));
     groundRenderer.queue = kGroundQueue;
+    // A flat floor under everything shades nothing above it: left out of the shadow map,
+    // whose drawing it would otherwise fill from edge to edge.
+    groundRenderer.castShadows = false;
     auto& slab = ground.addComponent<BoxCollider>();
     slab.center = {0, -2, 0};
     slab.size = {2 * kHalf + 40, 4, 2 * kHalf + 40};

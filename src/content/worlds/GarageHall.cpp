@@ -51,6 +51,9 @@ GaragePlaces buildGarageHall(Scene& scene) {
         primitives::plane({2 * kHalfX, 2 * kHalfZ}, 4),
         litMaterial("GarageFloor", textures::concrete(), Color(0.8f, 0.8f, 0.82f, 1), {11, 7}));
     floorRenderer.queue = kGroundQueue;
+    // A flat floor under everything shades nothing above it: left out of the shadow map,
+    // whose drawing it would otherwise fill from edge to edge.
+    floorRenderer.castShadows = false;
     auto& slab = floor.addComponent<BoxCollider>();
     slab.center = {0, -1, 0};
     slab.size = {2 * kHalfX + 2, 2, 2 * kHalfZ + 2};

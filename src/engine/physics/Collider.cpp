@@ -9,10 +9,12 @@ namespace engine {
 Rigidbody* Collider::attachedRigidbody() const {
     if (isMover())
         return nullptr;
+    // Read in place: trigger events ask on every enter and exit, and must not allocate.
     for (const SceneObject* o = &sceneObject(); o; o = o->parent())
-        for (Rigidbody* rb : o->getComponents<Rigidbody>())
-            if (rb->isActiveAndEnabled())
-                return rb;
+        for (const auto& c : o->components())
+            if (auto* rb = dynamic_cast<Rigidbody*>(c.get()))
+                if (!rb->destroyed() && rb->isActiveAndEnabled())
+                    return rb;
     return nullptr;
 }
 

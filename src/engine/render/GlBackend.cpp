@@ -29,6 +29,11 @@ std::unique_ptr<GlBackend>* backendSlot() {
     return g_backendGone ? nullptr : &slot.backend;
 }
 
+// The mesh programs. Whatever is the same across a triangle is worked out per vertex: the
+// material colour times the vertex colour, the fog factor (linear in the distance, so
+// interpolating it is exact; clamped per pixel) and, below High, the light itself. A pixel
+// then samples its texture, applies the light and mixes in the fog. Colours are mediump (all
+// a phone's GPU needs for them); texture and shadow-map coordinates stay highp.
 const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -39,10 +44,23 @@ uniform mat4 uViewProj;
 uniform mat3 uNormalMat;
 uniform vec4 uUvTransform;
 uniform vec3 uCameraPos;
-out vec3 vNormal;
+uniform vec4 uColor;
+uniform vec2 uFog;
 out vec2 vUv;
 out vec4 vColor;
-out float vDist;
+out float vFog;
+#ifdef LIT
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+#ifdef VERTEX_LIT
+#ifdef SHADOWS
+out vec3 vSun;
+#endif
+#else
+out vec3 vNormal;
+#endif
+#endif
 #ifdef SHADOWS
 uniform mat4 uShadowMatrix;
 uniform float uShadowNormalOffset;
@@ -52,71 +70,103 @@ void main() {
     vec4 world = uModel * vec4(aPos, 1.0);
     gl_Position = uViewProj * world;
 #ifndef DEPTH_ONLY
-    vNormal = uNormalMat * aNormal;
     vUv = aUv * uUvTransform.xy + uUvTransform.zw;
-    vColor = aColor;
-    vDist = length(world.xyz - uCameraPos);
+    vColor = uColor * aColor;
+    vFog = uFog.x * length(world.xyz - uCameraPos) + uFog.y;
+#ifdef LIT
+    vec3 n = normalize(uNormalMat * aNormal);
+#ifdef VERTEX_LIT
+    vec3 sun = uLightColor * max(dot(n, -uLightDir), 0.0);
+#ifdef SHADOWS
+    vSun = sun;
+#else
+    vColor.rgb *= uAmbient + sun;
+#endif
+#else
+    vNormal = n;
 #endif
 #ifdef SHADOWS
     // Looked up a little off the surface along its normal, so a lit face never finds
     // itself in the map and shadows itself in stripes.
-    vShadow = (uShadowMatrix * (world + vec4(normalize(vNormal) * uShadowNormalOffset, 0.0))).xyz;
+    vShadow = (uShadowMatrix * (world + vec4(n * uShadowNormalOffset, 0.0))).xyz;
+#endif
+#endif
 #endif
 }
 )";
 
 const char* kMeshFragment = R"(
-precision highp float;
-in vec3 vNormal;
-in vec2 vUv;
+precision mediump float;
+in highp vec2 vUv;
 in vec4 vColor;
-in float vDist;
+in float vFog;
 uniform sampler2D uMainTex;
-uniform vec4 uColor;
-uniform vec3 uLightDir;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
 uniform vec3 uFogColor;
-uniform vec2 uFogRange;
-uniform float uFogOn;
 out vec4 fragColor;
+#ifdef LIT
+// Shared with the vertex program, so of the same precision there.
+uniform highp vec3 uAmbient;
+#ifdef VERTEX_LIT
 #ifdef SHADOWS
-// The share of the sun reaching this point: four filtered depth comparisons a texel apart
-// give the shadow a soft edge; outside the shadow map's square the sun is not blocked, and
-// near its rim the shadow fades out so the square's edge never shows.
+in vec3 vSun;
+#endif
+#else
+uniform highp vec3 uLightDir;
+uniform highp vec3 uLightColor;
+in vec3 vNormal;
+#endif
+#endif
+#ifdef SHADOWS
+// The share of the sun reaching this point from filtered depth comparisons: a wide filter
+// (a soft edge several texels wide, no stair steps) at High, one lookup (a texel's worth of
+// softness) below; outside the shadow map's square the sun is not blocked,
+// and near its rim the shadow fades out so the square's edge never shows.
 uniform highp sampler2DShadow uShadowMap;
-uniform float uShadowTexel;
-in vec3 vShadow;
+uniform highp float uShadowTexel;
+in highp vec3 vShadow;
+// No branches round the lookups: a software rasteriser samples a texture inside a branch
+// that neighbouring pixels may take differently one pixel at a time, many times slower; out
+// of the square or past the map's far end the weight of the lookup is simply 0.
 float sunShare() {
-    vec2 rim = min(vShadow.xy, 1.0 - vShadow.xy);
+    highp vec2 rim = min(vShadow.xy, 1.0 - vShadow.xy);
     float inside = clamp(min(rim.x, rim.y) * 12.0, 0.0, 1.0);
-    if (inside <= 0.0 || vShadow.z >= 1.0)
-        return 1.0;
+    float weight = vShadow.z < 1.0 ? inside : 0.0;
+#ifdef WIDE_SHADOW_FILTER
+    // Two lookups a texel either side of the point along a diagonal that alternates from
+    // pixel to pixel: neighbouring pixels between them read all four corners, as soft as
+    // four lookups at half their cost.
+    highp vec2 cell = floor(gl_FragCoord.xy);
+    highp float turn = mod(cell.x + cell.y, 2.0) < 0.5 ? 1.0 : -1.0;
+    highp vec3 o = vec3(uShadowTexel, turn * uShadowTexel, 0.0);
+    float lit = 0.5 * (texture(uShadowMap, vShadow + o) + texture(uShadowMap, vShadow - o));
+#else
     float lit = texture(uShadowMap, vShadow);
-    return mix(1.0, lit, inside);
+#endif
+    return mix(1.0, lit, weight);
 }
 #endif
 void main() {
 #ifdef DEPTH_ONLY
     fragColor = vec4(0.0);
 #else
-    vec4 c = uColor * vColor;
+    vec4 c = vColor;
 #ifdef TEXTURED
     c *= texture(uMainTex, vUv);
 #endif
 #ifdef LIT
-    vec3 n = normalize(vNormal);
-    float diffuse = max(dot(n, -uLightDir), 0.0);
+#ifdef VERTEX_LIT
 #ifdef SHADOWS
-    if (diffuse > 0.0)
-        diffuse *= sunShare();
+    c.rgb *= uAmbient + vSun * sunShare();
+#endif
+#else
+    float diffuse = max(dot(normalize(vNormal), -uLightDir), 0.0);
+#ifdef SHADOWS
+    diffuse *= sunShare();
 #endif
     c.rgb *= uAmbient + uLightColor * diffuse;
 #endif
-    if (uFogOn > 0.5) {
-        float f = clamp((uFogRange.y - vDist) / max(uFogRange.y - uFogRange.x, 1e-4), 0.0, 1.0);
-        c.rgb = mix(uFogColor, c.rgb, f);
-    }
+#endif
+    c.rgb = mix(uFogColor, c.rgb, clamp(vFog, 0.0, 1.0));
     fragColor = c;
 #endif
 }
@@ -294,9 +344,17 @@ bool GlBackend::init(std::string& error) {
         {ShaderKind::UnlitColor, ""},
         {ShaderKind::UnlitTexture, "#define TEXTURED\n"},
         {ShaderKind::StandardUntextured, "#define LIT\n"},
-        {ShaderKind::StandardShadowed, "#define LIT\n#define TEXTURED\n#define SHADOWS\n"},
-        {ShaderKind::StandardUntexturedShadowed, "#define LIT\n#define SHADOWS\n"},
-        {ShaderKind::DepthOnly, "#define DEPTH_ONLY\n"}};
+        {ShaderKind::StandardShadowed,
+         "#define LIT\n#define TEXTURED\n#define SHADOWS\n#define WIDE_SHADOW_FILTER\n"},
+        {ShaderKind::StandardUntexturedShadowed,
+         "#define LIT\n#define SHADOWS\n#define WIDE_SHADOW_FILTER\n"},
+        {ShaderKind::DepthOnly, "#define DEPTH_ONLY\n"},
+        {ShaderKind::StandardVertexLit, "#define LIT\n#define VERTEX_LIT\n#define TEXTURED\n"},
+        {ShaderKind::StandardUntexturedVertexLit, "#define LIT\n#define VERTEX_LIT\n"},
+        {ShaderKind::StandardVertexLitShadowed,
+         "#define LIT\n#define VERTEX_LIT\n#define TEXTURED\n#define SHADOWS\n"},
+        {ShaderKind::StandardUntexturedVertexLitShadowed,
+         "#define LIT\n#define VERTEX_LIT\n#define SHADOWS\n"}};
     for (const auto& v : variants) {
         MeshProgram& p = meshProgram(v.kind);
         p.id = link(kMeshVertex, kMeshFragment, v.defines, error);
@@ -312,8 +370,7 @@ bool GlBackend::init(std::string& error) {
         p.lightColor = glGetUniformLocation(p.id, "uLightColor");
         p.ambient = glGetUniformLocation(p.id, "uAmbient");
         p.fogColor = glGetUniformLocation(p.id, "uFogColor");
-        p.fogRange = glGetUniformLocation(p.id, "uFogRange");
-        p.fogOn = glGetUniformLocation(p.id, "uFogOn");
+        p.fog = glGetUniformLocation(p.id, "uFog");
         p.mainTex = glGetUniformLocation(p.id, "uMainTex");
         p.shadowMatrix = glGetUniformLocation(p.id, "uShadowMatrix");
         p.shadowMap = glGetUniformLocation(p.id, "uShadowMap");
@@ -347,6 +404,8 @@ bool GlBackend::init(std::string& error) {
     samplerClampMip_ = makeSampler(false, true);
     samplerRepeat_ = makeSampler(true, false);
     samplerClamp_ = makeSampler(false, false);
+    samplerRepeatOneMip_ = makeSampler(true, true);
+    glSamplerParameteri(samplerRepeatOneMip_, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     glGenSamplers(1, &samplerShadow_);
     glSamplerParameteri(samplerShadow_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glSamplerParameteri(samplerShadow_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -412,8 +471,10 @@ GLuint GlBackend::texture(Texture* tex) {
     return tex->gpuHandle;
 }
 
-GLuint GlBackend::sampler(const Texture* tex, bool repeat) const {
+GLuint GlBackend::sampler(const Texture* tex, bool repeat, bool oneMip) const {
     const bool mip = !tex || !tex->isRenderTarget();
+    if (mip && repeat && oneMip)
+        return samplerRepeatOneMip_;
     if (mip)
         return repeat ? samplerRepeatMip_ : samplerClampMip_;
     return repeat ? samplerRepeat_ : samplerClamp_;
@@ -546,6 +607,45 @@ void GlBackend::appendWorldVertices(const Mesh& mesh, const glm::mat4& model,
     }
     for (unsigned i = 0; i < mesh.gpuIndexCount; ++i)
         indices.push_back(base + mesh.triangles[i]);
+}
+
+const GlBackend::KeptBatch* GlBackend::findKeptBatch(std::uint64_t key, std::uint64_t frame) {
+    for (KeptBatch& k : kept_)
+        if (k.vao && k.key == key) {
+            k.lastUsed = frame;
+            return &k;
+        }
+    return nullptr;
+}
+
+const GlBackend::KeptBatch* GlBackend::keepBatch(std::uint64_t key, std::uint64_t frame,
+                                                 const std::vector<MeshVertex>& vertices,
+                                                 const std::vector<std::uint32_t>& indices) {
+    KeptBatch* slot = &kept_[0];
+    for (KeptBatch& k : kept_)
+        if (!k.vao || k.lastUsed < slot->lastUsed)
+            slot = &k;
+    if (!slot->vao) {
+        glGenVertexArrays(1, &slot->vao);
+        glGenBuffers(1, &slot->vbo);
+        glGenBuffers(1, &slot->ibo);
+        state.bindVertexArray(slot->vao);
+        glBindBuffer(GL_ARRAY_BUFFER, slot->vbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, slot->ibo);
+        meshAttributes();
+    } else {
+        state.bindVertexArray(slot->vao);
+        glBindBuffer(GL_ARRAY_BUFFER, slot->vbo);
+    }
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(MeshVertex)),
+                 vertices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
+                 GL_STATIC_DRAW);
+    slot->key = key;
+    slot->lastUsed = frame;
+    slot->count = static_cast<GLsizei>(indices.size());
+    return slot;
 }
 
 void GlBackend::streamWorld(const std::vector<MeshVertex>& vertices,

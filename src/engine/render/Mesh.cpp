@@ -7,6 +7,12 @@
 
 namespace engine {
 
+std::uint64_t Mesh::nextVersion() {
+    // Only ever counts up: a name for a state of some mesh's data, never reused.
+    static std::uint64_t last = 0;
+    return ++last;
+}
+
 Mesh::Mesh(const Mesh& o)
     : positions(o.positions), normals(o.normals), uvs(o.uvs), colors(o.colors),
       triangles(o.triangles), name_(o.name_) {}

@@ -36,7 +36,9 @@ public:
     /// Axis-aligned bounds in the mesh's own space.
     void bounds(Vector3& min, Vector3& max) const;
     /// Marks the data changed: the next draw uploads it.
-    void apply() { ++version_; }
+    void apply() { version_ = nextVersion(); }
+    /// Changes with every apply(); no two meshes' data ever share a version, so a mesh and
+    /// its version name its data even after another mesh takes over its memory.
     std::uint64_t version() const { return version_; }
 
     // GPU side, owned by the renderer. A mesh that spans a large area (a map's terrain or
@@ -52,8 +54,9 @@ public:
     std::vector<GpuChunk> gpuChunks;
 
 private:
+    static std::uint64_t nextVersion();
     std::string name_;
-    std::uint64_t version_ = 1;
+    std::uint64_t version_ = nextVersion();
 };
 
 using MeshPtr = std::shared_ptr<Mesh>;

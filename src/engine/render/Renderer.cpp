@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/io/Files.h"
+#include "engine/render/BlobShadow.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Frustum.h"
 #include "engine/render/GpuRelease.h"
@@ -78,6 +79,10 @@ void Renderer::closeGpu() {
     if (screenFbo_ || screenColor_ || screenDepth_)
         gpu::releaseFramebuffer(screenFbo_, screenColor_, screenDepth_);
     screenFbo_ = screenColor_ = screenDepth_ = 0;
+    if (lowFbo_ || lowColor_ || lowDepth_)
+        gpu::releaseFramebuffer(lowFbo_, lowColor_, lowDepth_);
+    lowFbo_ = lowColor_ = lowDepth_ = 0;
+    lowWidth_ = lowHeight_ = 0;
     screenDraw_.reset();
     lookPass_.reset();
     gl_ = nullptr;
@@ -105,6 +110,9 @@ bool Renderer::open(const RendererDef& def) {
         return false;
     }
     gl_ = gl;
+    sceneFbo_ = screenFbo_;
+    sceneWidth_ = width_;
+    sceneHeight_ = height_;
     screenDraw_ = std::make_unique<GlScreenDraw>();
     mode_ = def.mode;
     deviceInfo_ = gl->device().describe();
@@ -162,8 +170,17 @@ void Renderer::collectCameras() {
     }
 }
 
+void Renderer::setAutoQuality(bool on) {
+    if (on && !autoQuality_) {
+        governor_.reset();
+        options_.quality = governor_.level();
+    }
+    autoQuality_ = on;
+}
+
 void Renderer::renderFrame() {
     stats_ = {};
+    ++frameNumber_;
     collectCameras();
     if (!gl_) {
         nullScreenColor_ = Color::black();
@@ -174,18 +191,86 @@ void Renderer::renderFrame() {
     }
     GlState& st = gl_->state;
     st.reset();
-    st.bindFramebuffer(screenFbo_);
-    st.setViewport(0, 0, width_, height_);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const bool scaled = beginScenePicture();
+    if (!scaled) { // the scaled picture covers the whole screen when it is put on it
+        st.bindFramebuffer(screenFbo_);
+        st.setViewport(0, 0, width_, height_);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
     renderShadowMap();
     for (Camera* c : cameras_)
         renderCameraGpu(*c);
+    if (scaled)
+        endScenePicture();
+    sceneFbo_ = screenFbo_;
+    sceneWidth_ = width_;
+    sceneHeight_ = height_;
     if (look_)
         applyScreenLook();
     st.bindFramebuffer(screenFbo_);
+    st.setViewport(0, 0, width_, height_);
     drawOverlays();
+    const auto presentStart = std::chrono::steady_clock::now();
     gl_->device().present(screenFbo_, width_, height_);
+    trackFrameTime(presentStart);
+}
+
+bool Renderer::beginScenePicture() {
+    sceneFbo_ = screenFbo_;
+    sceneWidth_ = width_;
+    sceneHeight_ = height_;
+    if (options_.quality != RenderQuality::Low)
+        return false;
+    const int w = std::max(1, static_cast<int>(std::lround(width_ * kLowResolutionScale)));
+    const int h = std::max(1, static_cast<int>(std::lround(height_ * kLowResolutionScale)));
+    if (!lowFbo_ || lowWidth_ != w || lowHeight_ != h) {
+        if (lowFbo_ || lowColor_ || lowDepth_)
+            gpu::releaseFramebuffer(lowFbo_, lowColor_, lowDepth_);
+        lowFbo_ = lowColor_ = lowDepth_ = 0;
+        lowWidth_ = lowHeight_ = 0;
+        if (!gl_->createTarget(w, h, lowFbo_, lowColor_, lowDepth_)) {
+            log::error("Renderer: the low-resolution picture's framebuffer is incomplete; "
+                       "drawing at full size");
+            gpu::releaseFramebuffer(lowFbo_, lowColor_, lowDepth_);
+            lowFbo_ = lowColor_ = lowDepth_ = 0;
+            return false;
+        }
+        lowWidth_ = w;
+        lowHeight_ = h;
+    }
+    GlState& st = gl_->state;
+    st.bindFramebuffer(lowFbo_);
+    st.setViewport(0, 0, w, h);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    sceneFbo_ = lowFbo_;
+    sceneWidth_ = w;
+    sceneHeight_ = h;
+    return true;
+}
+
+void Renderer::endScenePicture() {
+    // Scaled up onto the screen with linear filtering; the overlays then draw at full size.
+    GlState& st = gl_->state;
+    st.setScissor(false);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, lowFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, screenFbo_);
+    glBlitFramebuffer(0, 0, lowWidth_, lowHeight_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
+                      GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, screenFbo_);
+    st.framebuffer = screenFbo_;
+}
+
+void Renderer::trackFrameTime(std::chrono::steady_clock::time_point presentStart) {
+    const auto now = std::chrono::steady_clock::now();
+    const auto last = lastPresentEnd_;
+    lastPresentEnd_ = now;
+    if (!autoQuality_ || last == std::chrono::steady_clock::time_point{})
+        return;
+    const float interval = std::chrono::duration<float>(now - last).count();
+    const float busy = std::chrono::duration<float>(presentStart - last).count();
+    options_.quality = governor_.update(interval, busy);
 }
 
 void Renderer::drawOverlays() {
@@ -268,15 +353,28 @@ int Renderer::shaderKindOf(const Material& m) {
     return static_cast<int>(textured ? ShaderKind::Standard : ShaderKind::StandardUntextured);
 }
 
-MeshProgram& Renderer::useMeshProgram(int kind) {
-    // The pass picks the program: depth only while drawing the shadow map; the shadowed
-    // variants of the lit shaders while a shadow map is ready.
-    if (passDepthOnly_)
+MeshProgram& Renderer::useMeshProgram(int kind, bool shadowed) {
+    // The pass picks the program: depth only while drawing the shadow map; for the lit
+    // shaders, per-pixel light at High and per-vertex light below, each with the shadow
+    // lookup where a shadow map is ready and the surface lies where it reaches.
+    const bool textured = kind == static_cast<int>(ShaderKind::Standard);
+    const bool lit = textured || kind == static_cast<int>(ShaderKind::StandardUntextured);
+    if (passDepthOnly_) {
         kind = static_cast<int>(ShaderKind::DepthOnly);
-    else if (passShadows_ && kind == static_cast<int>(ShaderKind::Standard))
-        kind = static_cast<int>(ShaderKind::StandardShadowed);
-    else if (passShadows_ && kind == static_cast<int>(ShaderKind::StandardUntextured))
-        kind = static_cast<int>(ShaderKind::StandardUntexturedShadowed);
+    } else if (lit) {
+        const bool shadow = passShadows_ && shadowed;
+        ShaderKind k;
+        if (options_.quality == RenderQuality::High)
+            k = shadow ? (textured ? ShaderKind::StandardShadowed
+                                   : ShaderKind::StandardUntexturedShadowed)
+                       : (textured ? ShaderKind::Standard : ShaderKind::StandardUntextured);
+        else
+            k = shadow ? (textured ? ShaderKind::StandardVertexLitShadowed
+                                   : ShaderKind::StandardUntexturedVertexLitShadowed)
+                       : (textured ? ShaderKind::StandardVertexLit
+                                   : ShaderKind::StandardUntexturedVertexLit);
+        kind = static_cast<int>(k);
+    }
     MeshProgram& p = gl_->meshProgram(static_cast<ShaderKind>(kind));
     gl_->state.useProgram(p.id);
     if (p.passStamp != passStamp_) {
@@ -289,8 +387,15 @@ MeshProgram& Renderer::useMeshProgram(int kind) {
         glUniform3f(p.ambient, a.r, a.g, a.b);
         const Color f = settings_.fogColor;
         glUniform3f(p.fogColor, f.r, f.g, f.b);
-        glUniform2f(p.fogRange, settings_.fogStartDistance, settings_.fogEndDistance);
-        glUniform1f(p.fogOn, settings_.fog ? 1.0f : 0.0f);
+        // The share of the surface's own colour left: (end - distance) / (end - start), as
+        // scale and offset of the distance; all of it when there is no fog.
+        if (settings_.fog) {
+            const float span =
+                std::max(settings_.fogEndDistance - settings_.fogStartDistance, 1e-4f);
+            glUniform2f(p.fog, -1.0f / span, settings_.fogEndDistance / span);
+        } else {
+            glUniform2f(p.fog, 0.0f, 1.0f);
+        }
         if (p.shadowMatrix >= 0) {
             glUniformMatrix4fv(p.shadowMatrix, 1, GL_FALSE, glm::value_ptr(shadowMatrix_));
             glUniform1f(p.shadowTexel, shadowTexel_);
@@ -315,9 +420,13 @@ void Renderer::renderShadowMap() {
     for (const Camera* c : cameras_)
         if (!c->targetTexture && (!view || c->sceneObject().tag() == "MainCamera"))
             view = c;
-    if (!light || !light->shadows || !view || !options_.shadows)
+    if (!light || !light->shadows || !view || !options_.shadows ||
+        options_.quality == RenderQuality::Low)
         return;
-    const int size = std::clamp(light->shadowResolution, 256, 4096);
+    // Medium: half the map's resolution (a quarter of its texels to draw and keep).
+    const int wanted = options_.quality == RenderQuality::Medium ? light->shadowResolution / 2
+                                                                 : light->shadowResolution;
+    const int size = std::clamp(wanted, 256, 4096);
     if (!gl_->ensureShadowTarget(size))
         return;
 
@@ -338,6 +447,7 @@ void Renderer::renderShadowMap() {
     lightProj[3][0] += (std::round(origin.x * half) - origin.x * half) / half;
     lightProj[3][1] += (std::round(origin.y * half) - origin.y * half) / half;
     const glm::mat4 lightViewProj = lightProj * lightView;
+    shadowViewProj_ = lightViewProj;
     const glm::mat4 toTexture = glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) *
                                 glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
     shadowMatrix_ = toTexture * lightViewProj;
@@ -370,7 +480,7 @@ void Renderer::renderCameraGpu(Camera& camera) {
     ++stats_.cameras;
     GlState& st = gl_->state;
     RenderTexture* target = camera.targetTexture.get();
-    int w = width_, h = height_;
+    int w = sceneWidth_, h = sceneHeight_;
     if (target) {
         gl_->ensureRenderTarget(*target);
         if (!target->gpuFramebuffer)
@@ -379,7 +489,7 @@ void Renderer::renderCameraGpu(Camera& camera) {
         w = target->width();
         h = target->height();
     } else {
-        st.bindFramebuffer(screenFbo_);
+        st.bindFramebuffer(sceneFbo_);
     }
     st.setViewport(0, 0, w, h);
     st.setScissor(false);
@@ -417,7 +527,10 @@ void Renderer::renderCameraGpu(Camera& camera) {
     }
 
     const Frustum frustum(viewProj);
+    const Frustum shadowBox(shadowViewProj_);
+    shadowFrustum_ = passShadows_ ? &shadowBox : nullptr;
     collectOpaque(camera.cullingMask, frustum);
+    shadowFrustum_ = nullptr;
     drawOpaque();
     if (camera.clearFlags == CameraClearFlags::Sky)
         drawSky(viewProj);
@@ -455,31 +568,37 @@ void Renderer::collectOpaque(int mask, const Frustum& frustum) {
         std::size_t c = 0;
         while (c < mesh.gpuChunks.size()) {
             float distance = 0;
-            if (!chunkInView(mesh.gpuChunks[c], model, frustum, distance)) {
+            bool shadowed = false;
+            if (!chunkInView(mesh.gpuChunks[c], model, frustum, distance, shadowed)) {
                 ++c;
                 continue;
             }
             const unsigned first = mesh.gpuChunks[c].firstIndex;
             unsigned count = mesh.gpuChunks[c].indexCount;
             float d = 0;
+            bool s = false;
             for (++c;
-                 c < mesh.gpuChunks.size() && chunkInView(mesh.gpuChunks[c], model, frustum, d);
+                 c < mesh.gpuChunks.size() && chunkInView(mesh.gpuChunks[c], model, frustum, d, s);
                  ++c) {
                 count += mesh.gpuChunks[c].indexCount;
                 distance = std::min(distance, d);
+                shadowed = shadowed || s;
             }
-            opaque_.push_back(
-                {r, &material, model, r->queue, shader, first, count, small, distance, sequence++});
+            opaque_.push_back({r, &material, model, r->queue, shader, first, count, small, shadowed,
+                               distance, sequence++});
         }
     }
 }
 
 bool Renderer::chunkInView(const Mesh::GpuChunk& chunk, const glm::mat4& model,
-                           const Frustum& frustum, float& distance) const {
+                           const Frustum& frustum, float& distance, bool& shadowed) const {
     const WorldBox box = WorldBox::around(chunk.min, chunk.max, model);
     if (options_.cull && !frustum.intersects(box))
         return false;
     distance = box.distanceTo(passCameraPos_);
+    // Outside the shadow map's box nothing can shade it: the plain program gives the same
+    // pixels without the lookup.
+    shadowed = shadowFrustum_ && shadowFrustum_->intersects(box);
     return true;
 }
 
@@ -504,6 +623,8 @@ void Renderer::drawOpaque() {
             return a.small;
         if (options_.sort && a.queue == b.queue && a.small && a.material != b.material)
             return a.material < b.material;
+        if (options_.sort && a.queue == b.queue && a.small && a.shadowed != b.shadowed)
+            return a.shadowed;
         return drawsBefore(a, b);
     });
     draws_.clear();
@@ -512,7 +633,8 @@ void Renderer::drawOpaque() {
         if (opaque_[i].small && options_.sort) {
             std::size_t vertices = opaque_[i].renderer->mesh->vertexCount();
             while (j < opaque_.size() && opaque_[j].small && opaque_[j].queue == opaque_[i].queue &&
-                   opaque_[j].material == opaque_[i].material) {
+                   opaque_[j].material == opaque_[i].material &&
+                   opaque_[j].shadowed == opaque_[i].shadowed) {
                 vertices += opaque_[j].renderer->mesh->vertexCount();
                 if (vertices > kBatchVertices)
                     break;
@@ -573,6 +695,8 @@ void Renderer::drawTransparent(const Camera& camera, const Frustum& frustum) {
         transparent_.push_back({2, p, 0, d, sequence++});
     }
     (void)frustum;
+    if (options_.quality == RenderQuality::Low)
+        drawBlobShadows();
     if (transparent_.empty())
         return;
     // Lower order first; within an order far to near; then the order they were found in.
@@ -609,7 +733,7 @@ void Renderer::drawTransparent(const Camera& camera, const Frustum& frustum) {
             auto& r = *static_cast<MeshRenderer*>(item.object);
             const Material& m = *r.sharedMaterial();
             drawMeshItem({&r, &m, r.transform().localToWorldMatrix().m, r.queue, shaderKindOf(m), 0,
-                          r.mesh->gpuIndexCount, false, item.distance, item.sequence});
+                          r.mesh->gpuIndexCount, false, true, item.distance, item.sequence});
         } else {
             st.setCull(false);
             drawParticles(*static_cast<ParticleSystem*>(item.object), camera);
@@ -636,24 +760,74 @@ void Renderer::setMaterialUniforms(const MeshProgram& p, const Material& m, int 
     if (kind == static_cast<int>(ShaderKind::Standard) ||
         kind == static_cast<int>(ShaderKind::UnlitTexture)) {
         Texture* t = m.mainTexture().get();
-        gl_->state.bindTexture(0, gl_->texture(t), gl_->sampler(t, true));
+        gl_->state.bindTexture(0, gl_->texture(t),
+                               gl_->sampler(t, true, options_.quality != RenderQuality::High));
     }
+}
+
+std::uint64_t Renderer::batchKey(const OpaqueDraw& d) const {
+    std::uint64_t h = 1469598103934665603ull; // FNV-1a over the batch's contents
+    auto mix = [&h](const void* data, std::size_t size) {
+        const auto* b = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < size; ++i) {
+            h ^= b[i];
+            h *= 1099511628211ull;
+        }
+    };
+    for (std::uint32_t i = d.first; i < d.first + d.count; ++i) {
+        const OpaqueItem& item = opaque_[i];
+        const Mesh* mesh = item.renderer->mesh.get();
+        const std::uint64_t version = mesh->version();
+        mix(&mesh, sizeof mesh);
+        mix(&version, sizeof version);
+        mix(&item.model, sizeof item.model);
+    }
+    return h == 0 ? 1 : h;
+}
+
+bool Renderer::seenRecently(std::uint64_t key) const {
+    for (std::uint64_t k : recentBatches_)
+        if (k == key)
+            return true;
+    return false;
 }
 
 void Renderer::drawBatch(const OpaqueDraw& d) {
     const OpaqueItem& head = opaque_[d.first];
-    batchVertices_.clear();
-    batchIndices_.clear();
-    for (std::uint32_t i = d.first; i < d.first + d.count; ++i) {
-        const OpaqueItem& item = opaque_[i];
-        const glm::mat3 normal = glm::inverseTranspose(glm::mat3(item.model));
-        GlBackend::appendWorldVertices(*item.renderer->mesh, item.model, normal, batchVertices_,
-                                       batchIndices_);
+    // A batch whose meshes have not moved since it was last drawn is drawn from the copy
+    // kept on the GPU; one seen for the first time is streamed, and kept when seen again.
+    const std::uint64_t key = batchKey(d);
+    const GlBackend::KeptBatch* kept = gl_->findKeptBatch(key, frameNumber_);
+    if (!kept) {
+        batchVertices_.clear();
+        batchIndices_.clear();
+        for (std::uint32_t i = d.first; i < d.first + d.count; ++i) {
+            const OpaqueItem& item = opaque_[i];
+            const glm::mat3 normal = glm::inverseTranspose(glm::mat3(item.model));
+            GlBackend::appendWorldVertices(*item.renderer->mesh, item.model, normal, batchVertices_,
+                                           batchIndices_);
+        }
+        if (seenRecently(key)) {
+            kept = gl_->keepBatch(key, frameNumber_, batchVertices_, batchIndices_);
+        } else {
+            recentBatches_[recentNext_] = key;
+            recentNext_ = (recentNext_ + 1) % kRecentBatches;
+        }
     }
-    MeshProgram& p = useMeshProgram(head.shader);
+    MeshProgram& p = useMeshProgram(head.shader, head.shadowed);
     if (!passDepthOnly_)
         setMaterialUniforms(p, *head.material, head.shader);
-    drawStreamed(p, batchVertices_, batchIndices_);
+    if (!kept) {
+        drawStreamed(p, batchVertices_, batchIndices_);
+        return;
+    }
+    const glm::mat4 model(1.0f);
+    const glm::mat3 normal(1.0f);
+    glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(model));
+    glUniformMatrix3fv(p.normalMat, 1, GL_FALSE, glm::value_ptr(normal));
+    gl_->state.bindVertexArray(kept->vao);
+    glDrawElements(GL_TRIANGLES, kept->count, GL_UNSIGNED_INT, nullptr);
+    ++stats_.drawCalls;
 }
 
 void Renderer::drawStreamed(const MeshProgram& p, const std::vector<MeshVertex>& vertices,
@@ -679,7 +853,7 @@ void Renderer::drawStreamedUnlit(Texture* texture, const std::vector<MeshVertex>
 
 void Renderer::drawMeshItem(const OpaqueItem& item) {
     Mesh& mesh = *item.renderer->mesh;
-    MeshProgram& p = useMeshProgram(item.shader);
+    MeshProgram& p = useMeshProgram(item.shader, item.shadowed);
     if (!gl_->bindMesh(mesh))
         return;
     glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(item.model));
@@ -754,10 +928,49 @@ void Renderer::drawSpriteRun(std::size_t first, std::size_t end) {
     drawStreamedUnlit(tex, batchVertices_, batchIndices_);
 }
 
+void Renderer::drawBlobShadows() {
+    // A soft dark patch under each car and character, in the object's horizontal plane; over
+    // the opaque picture, under everything see-through.
+    GlState& st = gl_->state;
+    batchVertices_.clear();
+    batchIndices_.clear();
+    const int mask = passCamera_ ? passCamera_->cullingMask : ~0;
+    for (BlobShadow* b : rt_.enabledOfKind<BlobShadow>()) {
+        if (&b->runtime() != &rt_ || !layerVisible(mask, b->sceneObject().layer()))
+            continue;
+        const glm::mat4 model = b->transform().localToWorldMatrix().m;
+        const std::uint8_t a = byteOf(b->opacity);
+        const float hx = b->size.x * 0.5f, hz = b->size.y * 0.5f;
+        constexpr float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+        const auto base = static_cast<std::uint32_t>(batchVertices_.size());
+        for (const auto& c : corners) {
+            const glm::vec4 w =
+                model * glm::vec4(b->center.x + c[0] * hx, b->center.y, b->center.z + c[1] * hz, 1);
+            batchVertices_.push_back(
+                {w.x, w.y, w.z, 0, 1, 0, (c[0] + 1) * 0.5f, (c[1] + 1) * 0.5f, 0, 0, 0, a});
+        }
+        for (std::uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u})
+            batchIndices_.push_back(base + k);
+    }
+    if (batchIndices_.empty())
+        return;
+    st.setBlend(true);
+    st.setDepth(true, false);
+    st.setCull(false);
+    drawStreamedUnlit(gl_->softDot().get(), batchVertices_, batchIndices_);
+    st.setBlend(false);
+    st.setDepth(true, true);
+    st.setCull(true);
+}
+
 void Renderer::drawParticles(ParticleSystem& ps, const Camera& camera) {
     const Vector3 right = camera.transform().right(), up = camera.transform().up();
     particleVertices_.clear();
     particleIndices_.clear();
+    // Room for the most the system can hold, so a growing cloud never grows the buffers.
+    const auto most = static_cast<std::size_t>(std::max(ps.maxParticles, 0));
+    particleVertices_.reserve(most * 4);
+    particleIndices_.reserve(most * 6);
     for (const Particle& pt : ps.particles()) {
         const Color c = ps.colorOf(pt);
         const std::uint8_t r = byteOf(c.r), g = byteOf(c.g), b = byteOf(c.b), a = byteOf(c.a);

@@ -11,10 +11,12 @@
 #include "engine/core/Service.h"
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/RenderQuality.h"
 #include "engine/render/ScreenDraw.h"
 #include "engine/render/ScreenLook.h"
 #include "engine/render/Texture.h"
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <glm/glm.hpp>
@@ -68,6 +70,7 @@ struct RenderOptions {
     bool sort = true;    // opaque meshes front to back within their queue
     bool batch = true;   // small meshes of one material drawn together (needs sort)
     bool shadows = true; // the sun's shadows, where the scene's light casts them
+    RenderQuality quality = RenderQuality::High; // see RenderQuality.h
 };
 
 struct RenderStats {
@@ -100,6 +103,12 @@ public:
 
     RenderSettings& settings() { return settings_; }
     RenderOptions& options() { return options_; }
+    /// With auto quality on, each frame's timing picks options().quality (starting at High):
+    /// down a level when frames stay over 1/60 s, back up when they have room.
+    void setAutoQuality(bool on);
+    bool autoQuality() const { return autoQuality_; }
+    /// The 3D picture's size at Low, as a share of the screen on each axis.
+    static constexpr float kLowResolutionScale = 0.7f;
 
     void addOverlay(OverlayDrawer& drawer);
     void removeOverlay(OverlayDrawer& drawer);
@@ -143,6 +152,7 @@ private:
         int shader;
         unsigned firstIndex, indexCount; // the part of the mesh's index buffer drawn
         bool small;
+        bool shadowed; // lies where the shadow map reaches: drawn with the shadow lookup
         float distance;
         std::size_t sequence;
     };
@@ -163,7 +173,13 @@ private:
     void renderShadowMap();
     void collectOpaque(int cullingMask, const Frustum& frustum);
     bool chunkInView(const Mesh::GpuChunk& chunk, const glm::mat4& model, const Frustum& frustum,
-                     float& distance) const;
+                     float& distance, bool& shadowed) const;
+    /// Where the screen cameras draw this frame: the screen, or at Low the smaller picture
+    /// scaled up onto it before the overlays; false when that picture cannot be made.
+    bool beginScenePicture();
+    void endScenePicture();
+    void trackFrameTime(std::chrono::steady_clock::time_point presentStart);
+    void drawBlobShadows();
     template <typename Item> bool drawsBefore(const Item& a, const Item& b) const;
     void drawOpaque();
     void drawSky(const glm::mat4& viewProj);
@@ -171,6 +187,9 @@ private:
     static void boundsOfChunks(const Mesh& mesh, Vector3& min, Vector3& max);
     void setMaterialUniforms(const MeshProgram& p, const Material& m, int kind);
     void drawBatch(const OpaqueDraw& d);
+    /// What a batch holds (its meshes, their data's versions and where they are), hashed.
+    std::uint64_t batchKey(const OpaqueDraw& d) const;
+    bool seenRecently(std::uint64_t key) const;
     /// Draws vertices already placed in the world, streamed for this one call.
     void drawStreamed(const MeshProgram& p, const std::vector<MeshVertex>& vertices,
                       const std::vector<std::uint32_t>& indices);
@@ -184,7 +203,7 @@ private:
     void applyScreenLook();
     void closeGpu();
     int shaderKindOf(const Material& m);
-    MeshProgram& useMeshProgram(int kind);
+    MeshProgram& useMeshProgram(int kind, bool shadowed = false);
     void drawMeshItem(const OpaqueItem& item);
     void drawSpriteItem(SpriteRenderer& s);
     /// Sprites first..end-1 of the blended list, all of one texture, in one draw.
@@ -202,6 +221,14 @@ private:
 
     GlBackend* gl_ = nullptr;
     unsigned screenFbo_ = 0, screenColor_ = 0, screenDepth_ = 0;
+    // The Low picture's target, and the target the screen cameras draw into this frame.
+    unsigned lowFbo_ = 0, lowColor_ = 0, lowDepth_ = 0;
+    int lowWidth_ = 0, lowHeight_ = 0;
+    unsigned sceneFbo_ = 0;
+    int sceneWidth_ = 0, sceneHeight_ = 0;
+    bool autoQuality_ = false;
+    QualityGovernor governor_;
+    std::chrono::steady_clock::time_point lastPresentEnd_{};
     std::unique_ptr<GlScreenDraw> screenDraw_;
     std::unique_ptr<NullScreenDraw> nullDraw_;
     Color nullScreenColor_ = Color::black();
@@ -217,6 +244,11 @@ private:
     std::vector<OpaqueItem> opaque_;
     std::vector<OpaqueDraw> draws_;
     std::vector<MeshVertex> batchVertices_;
+    // Keys of the batches streamed lately: one seen again is kept on the GPU (GlBackend).
+    static constexpr std::size_t kRecentBatches = 256;
+    std::uint64_t recentBatches_[kRecentBatches] = {};
+    std::size_t recentNext_ = 0;
+    std::uint64_t frameNumber_ = 0;
     std::vector<std::uint32_t> batchIndices_;
     std::set<std::string> warnedShaders_;
 
@@ -231,8 +263,10 @@ private:
     bool passShadows_ = false;   // lit meshes read the shadow map
     bool shadowsReady_ = false;  // this frame's shadow map is drawn
     glm::mat4 shadowMatrix_{1.0f};
-    float shadowTexel_ = 0;        // one texel of the map in its coordinates
-    float shadowNormalOffset_ = 0; // metres off the surface a lookup is made
+    glm::mat4 shadowViewProj_{1.0f};
+    const Frustum* shadowFrustum_ = nullptr; // the shadow map's box, during a camera pass
+    float shadowTexel_ = 0;                  // one texel of the map in its coordinates
+    float shadowNormalOffset_ = 0;           // metres off the surface a lookup is made
     std::vector<MeshVertex> particleVertices_;
     std::vector<std::uint32_t> particleIndices_;
 };

@@ -8,6 +8,12 @@ namespace engine {
 
 std::u32string decodeUtf8(std::string_view s) {
     std::u32string out;
+    decodeUtf8(s, out);
+    return out;
+}
+
+void decodeUtf8(std::string_view s, std::u32string& out) {
+    out.clear();
     out.reserve(s.size());
     for (std::size_t i = 0; i < s.size();) {
         unsigned char c = static_cast<unsigned char>(s[i]);
@@ -35,7 +41,6 @@ std::u32string decodeUtf8(std::string_view s) {
         out.push_back(cp);
         i += static_cast<std::size_t>(len);
     }
-    return out;
 }
 
 std::string encodeUtf8(std::u32string_view s) {
@@ -167,8 +172,17 @@ bool parseTagColor(std::string_view text, Color& out) {
 }
 
 std::vector<StyledChar> parseRichText(std::string_view utf8, bool rich) {
-    std::u32string s = decodeUtf8(utf8);
     std::vector<StyledChar> out;
+    std::u32string scratch;
+    parseRichText(utf8, rich, out, scratch);
+    return out;
+}
+
+void parseRichText(std::string_view utf8, bool rich, std::vector<StyledChar>& out,
+                   std::u32string& scratch) {
+    decodeUtf8(utf8, scratch);
+    const std::u32string& s = scratch;
+    out.clear();
     out.reserve(s.size());
     Styles st;
     for (std::size_t i = 0; i < s.size();) {
@@ -187,7 +201,6 @@ std::vector<StyledChar> parseRichText(std::string_view utf8, bool rich) {
         out.push_back(c);
         ++i;
     }
-    return out;
 }
 
 std::string stripRichText(std::string_view utf8) {

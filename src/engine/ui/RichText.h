@@ -22,11 +22,17 @@ struct StyledChar {
 
 /// UTF-8 to code points; malformed bytes become U+FFFD.
 std::u32string decodeUtf8(std::string_view s);
+/// The same into `out` (replaced; its capacity is reused).
+void decodeUtf8(std::string_view s, std::u32string& out);
 /// Code points to UTF-8.
 std::string encodeUtf8(std::u32string_view s);
 
 /// The characters to draw, with their styles. With `rich` false every character is drawn.
 std::vector<StyledChar> parseRichText(std::string_view utf8, bool rich = true);
+/// The same into `out` (replaced), with `scratch` for the code points: a label laid out again
+/// reuses both buffers, so it allocates nothing once they have grown to its text.
+void parseRichText(std::string_view utf8, bool rich, std::vector<StyledChar>& out,
+                   std::u32string& scratch);
 /// The text without its tags.
 std::string stripRichText(std::string_view utf8);
 /// "#RRGGBB", "#RRGGBBAA" or one of the colour names the tags accept ("green", "red"...).

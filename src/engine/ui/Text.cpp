@@ -67,12 +67,15 @@ std::u32string Text::shownCharacters() const {
     return out;
 }
 
-Text::Layout Text::compute(const LayoutKey& k) const {
-    Layout out;
+void Text::compute(const LayoutKey& k, Layout& out) const {
+    out.glyphs.clear();
+    out.lines = 0;
+    out.width = out.height = 0;
     if (!k.regular || k.fontSize <= 0)
-        return out;
+        return;
     const float size = static_cast<float>(k.fontSize);
-    const std::vector<StyledChar> chars = parseRichText(k.text, k.rich);
+    parseRichText(k.text, k.rich, chars_, codePoints_);
+    const std::vector<StyledChar>& chars = chars_;
     const std::size_t n = chars.size();
     auto fontOf = [&](std::size_t i) -> const Font& {
         return (chars[i].bold && k.bold) ? *k.bold : *k.regular;
@@ -84,11 +87,10 @@ Text::Layout Text::compute(const LayoutKey& k) const {
         return fontOf(i).kerning(chars[i - 1].cp, chars[i].cp, size);
     };
 
-    struct Line {
-        std::size_t begin, end;
-    };
-    std::vector<Line> lines;
-    std::vector<float> pos(n, 0.0f);
+    std::vector<LineSpan>& lines = lines_;
+    lines.clear();
+    std::vector<float>& pos = pos_;
+    pos.assign(n, 0.0f);
     const float maxWidth = k.size.x;
     std::size_t lineStart = 0;
     std::ptrdiff_t lastSpace = -1;
@@ -137,7 +139,7 @@ Text::Layout Text::compute(const LayoutKey& k) const {
     const float H = k.size.y;
     const float top = v == 0 ? H : v == 1 ? H - (H - out.height) * 0.5f : out.height;
     for (std::size_t li = 0; li < lines.size(); ++li) {
-        const Line& L = lines[li];
+        const LineSpan& L = lines[li];
         float width = 0;
         for (std::size_t j = L.end; j > L.begin; --j)
             if (chars[j - 1].cp != U' ') {
@@ -155,7 +157,6 @@ Text::Layout Text::compute(const LayoutKey& k) const {
             out.glyphs.push_back({c.cp, {x0 + pos[j], baseline}, c.bold, c.hasColor, c.color});
         }
     }
-    return out;
 }
 
 const Text::Layout& Text::layout(Vector2 size, bool wrapLines) {
@@ -166,10 +167,17 @@ const Text::Layout& Text::layout(Vector2 size, bool wrapLines) {
                       key_.lineSpacing == lineSpacing && key_.rich == supportRichText &&
                       key_.alignment == alignment && key_.wrap == wrapLines && key_.size == size;
     if (!same) {
-        key_ = {text,      std::move(regular), std::move(bold),
-                fontSize,  lineSpacing,        supportRichText,
-                alignment, wrapLines,          size};
-        cached_ = compute(key_);
+        // Field by field, so the key's text keeps its buffer.
+        key_.text = text;
+        key_.regular = std::move(regular);
+        key_.bold = std::move(bold);
+        key_.fontSize = fontSize;
+        key_.lineSpacing = lineSpacing;
+        key_.rich = supportRichText;
+        key_.alignment = alignment;
+        key_.wrap = wrapLines;
+        key_.size = size;
+        compute(key_, cached_);
         hasCache_ = true;
     }
     return cached_;
@@ -185,7 +193,9 @@ float Text::preferredWidth() {
                 TextAnchor::UpperLeft,
                 false,
                 {0, 0}};
-    return compute(k).width;
+    Layout out;
+    compute(k, out);
+    return out.width;
 }
 
 float Text::preferredHeight() {
@@ -201,7 +211,9 @@ float Text::preferredHeight() {
                 TextAnchor::UpperLeft,
                 wrap && width > 0,
                 {width, 0}};
-    return compute(k).height;
+    Layout out;
+    compute(k, out);
+    return out.height;
 }
 
 void Text::populate(const UiGeometry& g, Color tint, std::vector<ScreenQuad>& out) {

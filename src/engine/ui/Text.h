@@ -80,11 +80,20 @@ private:
     };
     FontPtr regularFont() const;
     FontPtr boldFont() const;
-    Layout compute(const LayoutKey& k) const;
+    /// Lays `k` out into `out` (replaced; its glyph buffer and the scratch buffers below are
+    /// reused, so a label whose number changes every frame allocates nothing).
+    void compute(const LayoutKey& k, Layout& out) const;
 
+    struct LineSpan {
+        std::size_t begin, end;
+    };
     LayoutKey key_;
     Layout cached_;
     bool hasCache_ = false;
+    mutable std::vector<StyledChar> chars_;
+    mutable std::u32string codePoints_;
+    mutable std::vector<LineSpan> lines_;
+    mutable std::vector<float> pos_;
 };
 
 } // namespace engine

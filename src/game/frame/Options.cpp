@@ -9,6 +9,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "game/frame/GraphicsQuality.h"
 #include "game/frame/MainMusic.h"
 #include "game/frame/SceneNames.h"
 #include "vehicle/VehicleSettings.h"
@@ -46,6 +48,21 @@ void Options::onStart() {
     }
     findMusic();
     GetInput();
+    ShowQuality();
+}
+
+void Options::QualityChange(int choice) {
+    if (choice < 0 || choice > static_cast<int>(QualityChoice::Auto))
+        return;
+    GraphicsQuality::choose(runtime(), static_cast<QualityChoice>(choice));
+    ShowQuality();
+}
+
+void Options::ShowQuality() {
+    const auto chosen = static_cast<std::size_t>(GraphicsQuality::current(runtime()));
+    for (std::size_t i = 0; i < Quality_Texts.size(); ++i)
+        if (Text* t = Quality_Texts[i].get())
+            t->color = i == chosen ? Color(1.0f, 0.78f, 0.2f, 1) : Color::white();
 }
 
 void Options::onUpdate() {

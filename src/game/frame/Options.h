@@ -1,5 +1,6 @@
 // Options: the map's options panel. It sets the master and music volumes, picks how the car
-// is steered (tilt, the on-screen wheel, or the left and right buttons), puts the car back at
+// is steered (tilt, the on-screen wheel, or the left and right buttons), picks the graphics
+// quality (Low, Medium, High, Auto; see GraphicsQuality.h), puts the car back at
 // its spawn point, sets an overturned car back on its wheels (once per 2 seconds) and goes
 // back to the garage. The steering choice and master volume are read back on every map
 // start; the music slider shows the volume of the music that plays.
@@ -16,6 +17,7 @@ class Image;
 class Slider;
 class Button;
 class Sprite;
+class Text;
 } // namespace engine
 
 namespace game {
@@ -32,6 +34,9 @@ public:
     bool RefreshBool = true;
     /// The music slider, set in the scene: it shows the volume of the music that plays.
     engine::Ref<engine::Slider> Music_Slider;
+    /// The captions of the quality buttons, set in the scene, by choice (Low, Medium, High,
+    /// Auto): the one in force reads in the highlight colour.
+    std::vector<engine::Ref<engine::Text>> Quality_Texts;
 
     /// The steering pictures by choice: tilt, on-screen wheel, left and right buttons.
     static constexpr const char* kInputSprites[3] = {"Inputs/Acceloremeter", "Inputs/SteeringWheel",
@@ -46,6 +51,10 @@ public:
     /// "InputRight" steps the steering choice forward, "InputLeft" back, both wrapping.
     void InputChange(engine::Button& buton);
     void GetInput();
+    /// Stores and applies the quality choice (0 Low, 1 Medium, 2 High, 3 Auto).
+    void QualityChange(int choice);
+    /// Marks the choice in force on the quality buttons.
+    void ShowQuality();
     void Restart();
     void RefreshCar();
     void Options_BackMenu();

@@ -176,6 +176,92 @@ TEST_F(GpuRender, OverlayQuadsLandOnTheRightPixels) {
     EXPECT_EQ(renderer->readScreen()->getPixel(15, 25), Color::green());
 }
 
+TEST_F(GpuRender, LowScalesTheCameraPictureUpButDrawsTheOverlaysAtFullSize) {
+    // A red unlit plane covers the left part of the view over a blue clear. Drawn at full
+    // size the edge between them is hard; drawn smaller and scaled up it has in-between
+    // pixels. A one-pixel white overlay column stays one pixel wide and white at both.
+    auto& camObj = rt.createObject("Camera");
+    auto& cam = camObj.addComponent<Camera>();
+    cam.backgroundColor = Color::blue();
+    cam.orthographic = true;
+    cam.orthographicSize = 1;
+    auto& plane = rt.createObject("Plane");
+    plane.transform().setPosition({-1.03f, 0, 2});
+    plane.transform().setRotation(Quaternion::euler(-90, 0, 0));
+    plane.addComponent<MeshRenderer>(primitives::plane({2, 4}, 1),
+                                     std::make_shared<Material>("Unlit/Color", Color::red()));
+    QuadOverlay column;
+    column.quads.push_back({.rect = {100, 0, 1, 120}, .color = Color::white()});
+    renderer->addOverlay(column);
+
+    auto mixedInRow = [&](const Texture& screen, int y) {
+        int mixed = 0;
+        for (int x = 0; x < 90; ++x) {
+            const Color c = screen.getPixel(x, y);
+            mixed += c.r > 0.1f && c.b > 0.1f;
+        }
+        return mixed;
+    };
+    for (RenderQuality q : {RenderQuality::High, RenderQuality::Low}) {
+        SCOPED_TRACE(static_cast<int>(q));
+        renderer->options().quality = q;
+        renderer->renderFrame();
+        TexturePtr screen = renderer->readScreen();
+        ASSERT_EQ(screen->width(), 160);
+        if (q == RenderQuality::High)
+            EXPECT_EQ(mixedInRow(*screen, 60), 0);
+        else
+            EXPECT_GT(mixedInRow(*screen, 60), 0);
+        EXPECT_EQ(screen->getPixel(100, 60), Color::white());
+        EXPECT_EQ(screen->getPixel(99, 60), Color::blue());
+        EXPECT_EQ(screen->getPixel(101, 60), Color::blue());
+    }
+    renderer->removeOverlay(column);
+}
+
+TEST_F(GpuRender, ABatchKeptOnTheGpuFollowsAMovedOrChangedMesh) {
+    // Small boxes of one material are drawn as one batch, kept on the GPU once they have
+    // stood still for a frame. Moving one, or changing its mesh, must show at once.
+    auto& camObj = rt.createObject("Camera");
+    auto& cam = camObj.addComponent<Camera>();
+    cam.backgroundColor = Color::blue();
+    cam.orthographic = true;
+    cam.orthographicSize = 3;
+    auto material = std::make_shared<Material>("Unlit/Color", Color::red());
+    MeshPtr shared = primitives::box();
+    SceneObject* boxes[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        boxes[i] = &rt.createObject("Box" + std::to_string(i));
+        boxes[i]->transform().setPosition({-2.0f + 2.0f * i, 0, 5});
+        boxes[i]->addComponent<MeshRenderer>(i == 2 ? primitives::box() : shared, material);
+    }
+    auto colourAt = [&](Vector3 world) {
+        const Vector3 p = cam.worldToScreenPoint(world);
+        return renderer->readScreen()->getPixel(static_cast<int>(p.x), static_cast<int>(p.y));
+    };
+    for (int i = 0; i < 3; ++i)
+        renderer->renderFrame();
+    ASSERT_EQ(colourAt({-2, 0, 5}), Color::red());
+    ASSERT_LT(renderer->stats().drawCalls, 3) << "the boxes are one batch";
+
+    // As far from the camera as before, so the batch keeps its order.
+    boxes[0]->transform().setPosition({0, -2, 5});
+    renderer->renderFrame();
+    EXPECT_EQ(colourAt({-2, 0, 5}), Color::blue()) << "the moved box left its old place";
+    EXPECT_EQ(colourAt({0, -2, 5}), Color::red());
+    for (int i = 0; i < 2; ++i) // kept again where they are now
+        renderer->renderFrame();
+
+    Mesh& third = *boxes[2]->getComponent<MeshRenderer>()->mesh;
+    for (Vector3& v : third.positions)
+        v = v * 0.2f;
+    third.apply();
+    for (int i = 0; i < 3; ++i)
+        renderer->renderFrame();
+    EXPECT_EQ(colourAt({2.4f, 0, 5}), Color::blue()) << "the shrunk box is drawn shrunk";
+    EXPECT_EQ(colourAt({2, 0, 5}), Color::red());
+}
+
 TEST_F(GpuRender, DisabledCameraRendersOnlyOnDemand) {
     LitScene s = buildLitScene(rt);
     s.camera->setEnabled(false);

@@ -1,8 +1,10 @@
 // The sun's shadows: a box held over the ground darkens the ground on the far side of it from
-// the sun, and nothing else; a renderer that casts none leaves the ground as it was.
+// the sun, and nothing else; a renderer that casts none leaves the ground as it was. At each
+// quality level: the shadow map at High and Medium, a blob under what carries one at Low.
 #include "RenderTestScene.h"
 
 #include "engine/core/Transform.h"
+#include "engine/render/BlobShadow.h"
 
 namespace render_test {
 namespace {
@@ -70,6 +72,38 @@ TEST_F(Shadows, AMeshThatCastsNoShadowLeavesTheGroundLit) {
     const Color under = groundAt(*renderer, *s.camera, {0, 0, -1.0f});
     const Color open = groundAt(*renderer, *s.camera, {3, 0, -1.0f});
     EXPECT_NEAR(under.r, open.r, 0.02f);
+}
+
+TEST_F(Shadows, EachQualityGroundsTheBoxItsOwnWay) {
+    // High and Medium draw the box's shadow from the map (Medium at half its resolution);
+    // Low draws no map, only the blob under the box, and the ground there is lit as at the
+    // others apart from it. The blob shows at Low only.
+    BoxOverGround s = buildBoxOverGround(rt);
+    auto& blob = rt.activeScene().root("Box")->addComponent<BlobShadow>();
+    blob.center = {2, -1.47f, 2}; // on the ground beside the box, on the sun's side
+    blob.size = {2, 2};
+    blob.opacity = 0.9f;
+    const Vector3 shaded{0, 0, -1.0f}, underBox{2, 0, 2}, open{3, 0, -1.0f};
+    rt.step(1.0f / 60);
+    const struct {
+        RenderQuality quality;
+        bool sunShadow;
+    } cases[] = {
+        {RenderQuality::High, true}, {RenderQuality::Medium, true}, {RenderQuality::Low, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.quality));
+        renderer->options().quality = c.quality;
+        renderer->renderFrame();
+        const float sun = groundAt(*renderer, *s.camera, open).r;
+        const float behind = groundAt(*renderer, *s.camera, shaded).r;
+        const float under = groundAt(*renderer, *s.camera, underBox).r;
+        if (c.sunShadow) {
+            EXPECT_LT(behind, sun * 0.8f);
+        } else {
+            EXPECT_NEAR(behind, sun, 0.03f) << "no shadow map at Low";
+            EXPECT_LT(under, sun * 0.6f) << "the blob darkens the ground";
+        }
+    }
 }
 
 } // namespace

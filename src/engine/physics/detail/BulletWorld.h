@@ -130,7 +130,15 @@ struct PhysicsWorld::Impl {
     std::uint64_t nextId = 1;
     bool dirty = false;
     float fixedDt = 1.0f / 120.0f;
-    std::map<std::pair<std::uint64_t, std::uint64_t>, detail::TriggerPair> pairs;
+    // The trigger overlaps of the last step, sorted by the pair of collider ids.
+    using TriggerEntry = std::pair<std::pair<std::uint64_t, std::uint64_t>, detail::TriggerPair>;
+    std::vector<TriggerEntry> pairs;
+    // updateTriggers' buffers, kept (and swapped with `pairs`) so a step allocates nothing.
+    std::vector<detail::ColliderRecord*> triggerFound;
+    std::vector<TriggerEntry> triggerNow;
+    std::vector<detail::TriggerPair> triggerEntered, triggerExited;
+    std::vector<Ref<Component>> triggerListeners;
+    bool delivering = false;
 
     void rebuild();
     void buildShape(detail::ColliderRecord& r);

@@ -21,8 +21,10 @@ namespace engine {
 /// Built-in mesh shaders; material shader names map onto these. A material with no texture
 /// is drawn by the variant that samples none (a white texel changes nothing, but sampling it
 /// is most of what a pixel costs on a software rasteriser).
-/// The Shadowed variants also darken the sunlight where the shadow map says it is blocked;
-/// DepthOnly writes nothing but depth (the shadow map).
+/// The Shadowed variants also darken the sunlight where the shadow map says it is blocked
+/// (the per-pixel ones with a wide filter, the vertex-lit ones with one lookup); the
+/// VertexLit variants work the light out per vertex (the lower quality levels); DepthOnly
+/// writes nothing but depth (the shadow map).
 enum class ShaderKind {
     Standard,
     UnlitColor,
@@ -31,15 +33,18 @@ enum class ShaderKind {
     StandardShadowed,
     StandardUntexturedShadowed,
     DepthOnly,
+    StandardVertexLit,
+    StandardUntexturedVertexLit,
+    StandardVertexLitShadowed,
+    StandardUntexturedVertexLitShadowed,
     Count
 };
 
 struct MeshProgram {
     GLuint id = 0;
     GLint model = -1, viewProj = -1, normalMat = -1, uvTransform = -1, cameraPos = -1, color = -1,
-          lightDir = -1, lightColor = -1, ambient = -1, fogColor = -1, fogRange = -1, fogOn = -1,
-          mainTex = -1, shadowMatrix = -1, shadowMap = -1, shadowTexel = -1,
-          shadowNormalOffset = -1;
+          lightDir = -1, lightColor = -1, ambient = -1, fogColor = -1, fog = -1, mainTex = -1,
+          shadowMatrix = -1, shadowMap = -1, shadowTexel = -1, shadowNormalOffset = -1;
     std::uint64_t passStamp = 0; // the camera pass whose frame uniforms are loaded
 };
 
@@ -83,8 +88,9 @@ public:
     /// The texture's GL name, uploading its pixels when they changed; white for nullptr.
     GLuint texture(Texture* tex);
     /// Sampler for a texture: repeat for materials, clamp for sprites and the UI; render
-    /// targets have no mipmaps.
-    GLuint sampler(const Texture* tex, bool repeat) const;
+    /// targets have no mipmaps. `oneMip` (materials at the lower quality levels) reads one
+    /// mip level instead of blending two, half the texel reads.
+    GLuint sampler(const Texture* tex, bool repeat, bool oneMip = false) const;
     /// Uploads the mesh when its data changed (vertices, triangles grouped into chunks);
     /// false when it has nothing to draw.
     bool uploadMesh(Mesh& mesh);
@@ -117,6 +123,22 @@ public:
     /// Streams world-space vertices and indices for one draw; binds their vertex array.
     void streamWorld(const std::vector<MeshVertex>& vertices,
                      const std::vector<std::uint32_t>& indices);
+    /// A batch of meshes that stayed where they were, kept on the GPU under a key of what it
+    /// holds, so it is neither transformed nor uploaded again while nothing in it moves.
+    struct KeptBatch {
+        std::uint64_t key = 0;
+        std::uint64_t lastUsed = 0;
+        GLuint vao = 0, vbo = 0, ibo = 0;
+        GLsizei count = 0;
+    };
+    static constexpr std::size_t kKeptBatches = 64;
+    /// The kept batch of `key` (marked used at `frame`), or nullptr.
+    const KeptBatch* findKeptBatch(std::uint64_t key, std::uint64_t frame);
+    /// Keeps these world-space vertices under `key`, in the slot used least recently.
+    const KeptBatch* keepBatch(std::uint64_t key, std::uint64_t frame,
+                               const std::vector<MeshVertex>& vertices,
+                               const std::vector<std::uint32_t>& indices);
+
     /// A new pass stamp, so programs reload their frame uniforms.
     std::uint64_t nextPassStamp() { return ++passStamp_; }
 
@@ -130,13 +152,14 @@ private:
     MeshProgram meshPrograms_[static_cast<int>(ShaderKind::Count)];
     GLuint white_ = 0;
     GLuint samplerRepeatMip_ = 0, samplerClampMip_ = 0, samplerRepeat_ = 0, samplerClamp_ = 0;
-    GLuint samplerShadow_ = 0;
+    GLuint samplerRepeatOneMip_ = 0, samplerShadow_ = 0;
     GLuint shadowFbo_ = 0, shadowDepth_ = 0;
     int shadowSize_ = 0;
     Mesh unitQuad_{"Quad"};
     TexturePtr softDot_;
     GLuint streamVao_ = 0, streamVbo_ = 0, streamIbo_ = 0;
     std::size_t streamVboSize_ = 0, streamIboSize_ = 0;
+    KeptBatch kept_[kKeptBatches];
     std::vector<MeshVertex> scratchVertices_;
     std::vector<std::uint32_t> scratchIndices_;
     std::vector<std::uint8_t> scratchPixels_;
