@@ -127,7 +127,7 @@ void GameApp::installServices() {
     engine::Input& input = runtime_->service<engine::Input>();
     // Played by a person: their input, the speakers and real links. A script plays silent and
     // links are only logged; one that plays along with the player (--live-input) takes their
-    // input too, one frame for each frame shown.
+    // input too, its frames in step with the clock.
     if (drawEachFrame_)
         events_ = std::make_unique<engine::EventPump>(input);
     runtime_->service<engine::UiService>(); // draws the canvases over the cameras
@@ -181,6 +181,7 @@ void GameApp::play(std::function<void(int)> ended) {
             ended(1);
             return;
         }
+        lastFrameAt_ = engine::steadySeconds();
         frame = [this] { return scriptedFrame(); };
     } else if (drawEachFrame_) {
         lastFrameAt_ = engine::steadySeconds();
@@ -233,9 +234,15 @@ bool GameApp::shouldStop() const {
 }
 
 bool GameApp::scriptedFrame() {
-    if (events_) { // playing along with the player: their input, each frame shown
+    if (events_) { // playing along with the player: their input, in step with the clock
         events_->pump();
-        return script_->advance();
+        const double now = engine::steadySeconds();
+        liveBehind_ = std::min(liveBehind_ + (now - lastFrameAt_), 4.0 * fixedSeconds_);
+        lastFrameAt_ = now;
+        bool more = true;
+        for (; more && liveBehind_ >= fixedSeconds_; liveBehind_ -= fixedSeconds_)
+            more = script_->advance();
+        return more;
     }
     if (!engine::frameLoopOutlivesCaller())
         return script_->advance(); // the desktop's loop calls again at once

@@ -61,6 +61,8 @@ private:
     bool drawEachFrame_ = false;
     float fixedSeconds_ = 1.0f / 60;
     double lastFrameAt_ = 0;
+    /// How far game time lags the clock in a script that plays along with the player.
+    double liveBehind_ = 0;
     int exitCode_ = 0;
 };
 

@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
     cli.add_option("--scene", o.scene, "Scene to start in (default: Characters)");
     cli.add_option("--script", o.script, "Scenario file to play headless with the script driver");
     cli.add_flag("--live-input", o.liveInput,
-                 "With --script: in a window, the player's own input too, one frame a frame shown");
+                 "With --script: in a window, with the player's own input, in step with the clock");
     cli.add_option("--screenshot", o.screenshot, "Write a screenshot (PNG) when the run ends");
     cli.add_option("--fps", o.fps, "Fixed frame rate of headless and scripted runs")
         ->check(CLI::Range(1, 1000));

@@ -3,6 +3,8 @@
 #include "engine/core/Runtime.h"
 #include "game/frame/Achievements.h"
 
+#include <limits>
+
 namespace game {
 
 using namespace engine;
@@ -10,6 +12,17 @@ using namespace engine;
 void DriveTracker::onStart() {
     if (Scene* s = sceneObject().scene())
         Achievements::VisitMap(s->name());
+    stored_ = Achievements::MetresDriven();
+    firstDriveEarned_ = Achievements::IsEarned("FirstDrive");
+    kilometreEarned_ = Achievements::IsEarned("Kilometre");
+}
+
+float DriveTracker::nextMilestone() const {
+    if (!firstDriveEarned_ && stored_ < Achievements::kFirstDriveMetres)
+        return Achievements::kFirstDriveMetres;
+    if (!kilometreEarned_ && stored_ < Achievements::kKilometre)
+        return Achievements::kKilometre;
+    return std::numeric_limits<float>::infinity();
 }
 
 void DriveTracker::onUpdate() {
@@ -28,7 +41,7 @@ void DriveTracker::onUpdate() {
     }
     last_ = at;
     hasLast_ = true;
-    if (pending >= kStoreEvery)
+    if (pending >= kStoreEvery || stored_ + pending >= nextMilestone())
         store();
 }
 
@@ -39,7 +52,10 @@ void DriveTracker::onDestroy() {
 void DriveTracker::store() {
     if (pending > 0)
         Achievements::AddDistance(pending);
+    stored_ += pending;
     pending = 0;
+    firstDriveEarned_ = firstDriveEarned_ || stored_ >= Achievements::kFirstDriveMetres;
+    kilometreEarned_ = kilometreEarned_ || stored_ >= Achievements::kKilometre;
 }
 
 } // namespace game

@@ -10,6 +10,7 @@
 #include "engine/io/StoredPrefs.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Font.h"
+#include "game/frame/Achievements.h"
 #include "game/frame/Settings.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +37,10 @@ TEST_P(DrivingFrame, AllocatesNothing) {
     Renderer& renderer = Renderer::create(rt, {RenderMode::Headless, 320, 180});
     renderer.options().quality = quality;
     content::registerScenes(rt, game::Settings{});
+    // A player who has driven before: the first drive's achievement (a one-off, with its
+    // note) is not a steady frame's work.
+    game::Achievements::Earn("FirstDrive");
+    game::Achievements::Earn("Kilometre");
     ASSERT_TRUE(rt.loadSceneNow(scene));
     rt.service<Input>().setButtonHeld("Gas", true);
     for (int i = 0; i < 300; ++i) { // the start-up fade, then up to speed
