@@ -11,8 +11,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/ads/Admob_Button.h"
-#include "game/frame/Achievements.h"
 #include "game/ads/RewardedVideoLog.h"
+#include "game/frame/Achievements.h"
 #include "game/world/TextNote.h"
 
 #include <cfenv>
