@@ -155,6 +155,9 @@
         canvas.focus();
         window.velqorStartedAt = performance.now();
       },
+      onFirstFrame: () => {
+        window.velqorFirstFrameAt = performance.now(); // from the start of the page's load
+      },
       onGameExit: (code) => {
         window.velqorExitCode = code;
         if (scripted) console.log("velqor exit " + code);

@@ -69,12 +69,13 @@ GameApp::~GameApp() {
 
 bool GameApp::setUp() {
     // The browser's page always has its canvas, scripted runs included (they draw a picture
-    // each animation frame); on the desktop a script plays headless.
+    // each animation frame); on the desktop a script plays headless, unless it plays along
+    // with the player's input (--live-input), which needs the window.
     const bool scripted = !options_.script.empty();
-    windowed_ =
-        !options_.noRender && (engine::frameLoopOutlivesCaller() ||
-                               (!options_.headless && !scripted && engine::displayAvailable()));
-    drawEachFrame_ = windowed_ && !scripted;
+    const bool live = !scripted || options_.liveInput;
+    windowed_ = !options_.noRender && (engine::frameLoopOutlivesCaller() ||
+                                       (!options_.headless && live && engine::displayAvailable()));
+    drawEachFrame_ = windowed_ && live;
     engine::Screen::setSize(options_.width, options_.height);
     if (!openStore(options_))
         return false;

@@ -215,8 +215,12 @@ async function twoFingerDrive(context, base) {
   const game = await openGame(context,
     `${base}index.html?script=scenarios/two_finger_drive.txt&ads=scripted&scene=City&live-input=1&dpr=1`);
   const page = game.page;
-  await waitFor(page, () => { try { return FS.stat("/tmp/before.json") && true; } catch { return false; } },
-                120000, "before.json");
+  const exists = (f) => page.evaluate((file) => {
+    try { return !!FS.stat(file); } catch { return false; }
+  }, f);
+  const end = Date.now() + 120000;
+  while (!(await exists("/tmp/drive-0.json")))
+    if (Date.now() > end) throw new Error("drive-0.json never came");
   const gas = controlPoint("bottom-right", -110, 150);     // Gas
   const right = controlPoint("bottom-left", 280, 130);     // SteerRight
   const cdp = await page.createCDPSession();
@@ -225,26 +229,33 @@ async function twoFingerDrive(context, base) {
   await cdp.send("Input.dispatchTouchEvent", { type: "touchStart",
     touchPoints: [{ x: gas.x, y: gas.y, id: 1 }, { x: right.x, y: right.y, id: 2 }] });
   let held = 0;
-  while (!(await page.evaluate(() => { try { return !!FS.stat("/tmp/after.json"); } catch { return false; } }))) {
+  while (!(await exists("/tmp/drive-6.json"))) {
     // Fingers on glass move a little; the game must keep both held.
     const wobble = (held++ % 2) * 2;
     await cdp.send("Input.dispatchTouchEvent", { type: "touchMove",
       touchPoints: [{ x: gas.x + wobble, y: gas.y, id: 1 }, { x: right.x, y: right.y + wobble, id: 2 }] });
     await new Promise((r) => setTimeout(r, 100));
-    if (held > 3000) throw new Error("after.json never came");
+    if (held > 3000) throw new Error("drive-6.json never came");
   }
+  await page.screenshot({ path: path.join(out, "two-fingers.png") });
   await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
   await waitForExit(game, 60000);
-  const before = carIn((await readGameFile(page, "/tmp/before.json")).toString());
-  const after = carIn((await readGameFile(page, "/tmp/after.json")).toString());
-  const moved = Math.hypot(...after.position.map((v, i) => v - before.position[i]));
-  let turned = Math.abs(after.rotation[1] - before.rotation[1]) % 360;
-  turned = Math.min(turned, 360 - turned);
+  let moved = 0, turned = 0, last = null;
+  for (let i = 0; i <= 6; ++i) {
+    const car = carIn((await readGameFile(page, `/tmp/drive-${i}.json`)).toString());
+    if (last) {
+      moved += Math.hypot(...car.position.map((v, k) => v - last.position[k]));
+      const yaw = Math.abs(car.rotation[1] - last.rotation[1]) % 360;
+      turned += Math.min(yaw, 360 - yaw);
+    }
+    last = car;
+  }
   await page.close();
   if (game.errors.length) throw new Error(game.errors.join("\n"));
-  if (moved < 5) throw new Error(`the car moved ${moved.toFixed(2)} m with gas held`);
-  if (turned < 10) throw new Error(`the car turned ${turned.toFixed(1)} degrees with steer held`);
-  return `moved ${moved.toFixed(1)} m, turned ${turned.toFixed(1)} degrees`;
+  if (moved < 5)
+    throw new Error(`the car moved ${moved.toFixed(2)} m with gas held (turned ${turned.toFixed(1)} degrees)`);
+  if (turned < 30) throw new Error(`the car turned ${turned.toFixed(1)} degrees with steer held`);
+  return `drove ${moved.toFixed(1)} m and turned ${turned.toFixed(0)} degrees in 6 s`;
 }
 
 function decodePng(bytes) {

@@ -13,11 +13,19 @@ namespace {
 struct Loop {
     std::function<bool()> frame;
     std::function<void()> ended;
+    bool shown = false;
 };
 
 void onAnimationFrame(void* arg) {
     auto* loop = static_cast<Loop*>(arg);
-    if (loop->frame())
+    const bool more = loop->frame();
+    if (!loop->shown) { // the page's load-to-first-frame time ends here
+        loop->shown = true;
+        // clang-format off
+        EM_ASM({ if (Module.onFirstFrame) Module.onFirstFrame(); });
+        // clang-format on
+    }
+    if (more)
         return;
     emscripten_cancel_main_loop();
     std::function<void()> ended = std::move(loop->ended);
