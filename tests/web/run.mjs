@@ -47,9 +47,6 @@ function buildSite() {
   fs.cpSync(opts.site, site, { recursive: true, dereference: true });
   const studio = path.join(work, "studio");
   fs.cpSync(opts.studio, studio, { recursive: true });
-  // The list names its icons on the desktop's server; here they sit next to the page.
-  const list = path.join(studio, "Oyunlar.xml");
-  fs.writeFileSync(list, fs.readFileSync(list, "utf8").replaceAll("http://127.0.0.1:8765/", ""));
   const scenarios = path.join(site, "scenarios");
   fs.mkdirSync(scenarios, { recursive: true });
   for (const dir of opts.scenarios)
@@ -67,7 +64,15 @@ async function startServer(site, studio) {
   server.stderr.on("data", (d) => (log += d));
   for (let i = 0; i < 200; ++i) {
     if (fs.existsSync(portFile) && fs.readFileSync(portFile, "utf8").trim()) {
-      return { server, base: "http://127.0.0.1:" + fs.readFileSync(portFile, "utf8").trim() + "/" };
+      const base = "http://127.0.0.1:" + fs.readFileSync(portFile, "utf8").trim() + "/";
+      // The list names its icons on the studio's usual address; here they are on this server
+      // (for the page and for the desktop build that draws the same pictures).
+      const list = path.join(studio, "Oyunlar.xml");
+      fs.writeFileSync(list, fs.readFileSync(list, "utf8").replaceAll("http://127.0.0.1:8765/", base));
+      const settings = path.join(work, "desktop-settings.toml");
+      fs.writeFileSync(settings, fs.readFileSync(path.join(opts.studio, "..", "settings.toml"), "utf8")
+        .replace(/^GamesListUrl = .*$/m, `GamesListUrl = "${base}Oyunlar.xml"`));
+      return { server, base, settings };
     }
     if (server.exitCode !== null) break;
     await new Promise((r) => setTimeout(r, 50));
@@ -287,7 +292,8 @@ async function pictures(context, base) {
   const script = path.resolve(opts.scenarios.find((d) => fs.existsSync(path.join(d, "pictures.txt"))),
                               "pictures.txt");
   execFileSync(path.resolve(opts.desktop), ["--headless", "--data-dir", path.join(work, "desktop-data"),
-                              "--script", script, "--ads", "scripted", "--size", size],
+                              "--script", script, "--ads", "scripted", "--size", size,
+                              "--settings", desktopSettings],
                { cwd: desktopOut, stdio: "pipe" });
   const report = [];
   for (const scene of ["characters", "garage", "city"]) {
@@ -299,7 +305,7 @@ async function pictures(context, base) {
     const r = compare(decodePng(web), decodePng(desktop));
     report.push(`${scene}: ${(100 * r.share).toFixed(2)}% of pixels differ, mean ${r.mean.toFixed(1)}, ${r.colours} colours`);
     if (r.colours < 32) throw new Error(`the ${scene} picture is blank (${r.colours} colours)`);
-    if (r.share > 0.05 || r.mean > 6)
+    if (r.share > 0.02 || r.mean > 3)
       throw new Error(`the ${scene} picture differs from the desktop's: ${report.at(-1)}`);
   }
   await game.page.close();
@@ -309,7 +315,7 @@ async function pictures(context, base) {
 // --- running them ---------------------------------------------------------------------------
 
 const { site, studio } = buildSite();
-const { server, base } = await startServer(site, studio);
+const { server, base, settings: desktopSettings } = await startServer(site, studio);
 const browser = await launch();
 const results = [];
 
