@@ -73,6 +73,20 @@
     return response && response.ok ? new Uint8Array(await response.arrayBuffer()) : null;
   }
 
+  // A resize or a turn of the phone: the game draws its screen at the new size (capped as at
+  // the start) and its window, the canvas, takes it. A scenario keeps the game's own size.
+  function followResizes() {
+    if (scripted || params.has("size")) return;
+    let pending = 0;
+    window.addEventListener("resize", () => {
+      clearTimeout(pending);
+      pending = setTimeout(() => {
+        const [w, h] = screenSize();
+        if (window.Module && Module._velqorScreenResized) Module._velqorScreenResized(w, h);
+      }, 100);
+    });
+  }
+
   function enterFullScreenOnFirstTap() {
     if (scripted) return;
     const once = () => {
@@ -166,6 +180,7 @@
     };
     enterFullScreenOnFirstTap();
     followTilt();
+    followResizes();
     const script = document.createElement("script");
     script.src = "velqor.js";
     script.onerror = () => showMessage("The game's code could not be downloaded.");

@@ -272,6 +272,8 @@ bool GameApp::windowedFrame() {
     if (shouldStop())
         return false;
     events_->pump();
+    if (auto size = engine::takeScreenResize())
+        renderer_->resizeScreen(size->width, size->height);
     double now = engine::steadySeconds();
     // Real frame time, capped so a stall (a dragged window) does not jump the game.
     float dt = std::min(0.1f, static_cast<float>(now - lastFrameAt_));

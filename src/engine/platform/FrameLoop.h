@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 namespace engine {
 
@@ -19,6 +20,15 @@ bool frameLoopOutlivesCaller();
 /// Whether a screen to draw on exists: a desktop with a display (X11 or Wayland), or the
 /// browser's page, which always has its canvas.
 bool displayAvailable();
+
+/// A screen size to change to, once, when the platform's screen changed since the last call
+/// (the browser's page resized or turned, in device pixels, capped as the page caps them);
+/// the desktop's window keeps its size.
+struct ScreenSize {
+    int width = 0;
+    int height = 0;
+};
+std::optional<ScreenSize> takeScreenResize();
 
 /// Tells the platform how the run ended: the desktop's process returns it from main; the
 /// browser's page hears of it (the page's Module.onGameExit(code), for tests).

@@ -33,6 +33,7 @@ public:
         SDL_GL_SwapWindow(window_);
     }
     void* nativeWindow() const override { return window_; }
+    void resize(int width, int height) override { SDL_SetWindowSize(window_, width, height); }
 
 private:
     SDL_Window* window_;

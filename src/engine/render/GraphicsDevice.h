@@ -21,6 +21,8 @@ public:
     virtual void present(unsigned screenFbo, int width, int height) = 0;
     /// The SDL window (windowed), nullptr otherwise.
     virtual void* nativeWindow() const { return nullptr; }
+    /// The screen is now this size: a window (the browser's canvas) takes it too.
+    virtual void resize(int /*width*/, int /*height*/) {}
 };
 
 /// An SDL2 window with a GL ES 3.0 context; nullptr and `error` when it cannot be made.

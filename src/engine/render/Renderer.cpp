@@ -121,6 +121,35 @@ bool Renderer::open(const RendererDef& def) {
     return true;
 }
 
+bool Renderer::resizeScreen(int width, int height) {
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    if (width == width_ && height == height_)
+        return true;
+    if (gl_) {
+        unsigned fbo = 0, color = 0, depth = 0;
+        if (!gl_->createTarget(width, height, fbo, color, depth)) {
+            gpu::releaseFramebuffer(fbo, color, depth);
+            log::warning("Renderer: no screen image at " + std::to_string(width) + "x" +
+                         std::to_string(height) + "; keeping the old size");
+            return false;
+        }
+        gpu::releaseFramebuffer(screenFbo_, screenColor_, screenDepth_);
+        screenFbo_ = fbo;
+        screenColor_ = color;
+        screenDepth_ = depth;
+        sceneFbo_ = screenFbo_;
+        gl_->device().resize(width, height);
+    }
+    width_ = width;
+    height_ = height;
+    sceneWidth_ = width_;
+    sceneHeight_ = height_;
+    Screen::setSize(width_, height_);
+    log::info("Renderer: screen now " + std::to_string(width_) + "x" + std::to_string(height_));
+    return true;
+}
+
 void* Renderer::nativeWindow() const {
     return gl_ ? gl_->device().nativeWindow() : nullptr;
 }

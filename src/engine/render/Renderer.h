@@ -91,6 +91,10 @@ public:
     /// Switches to `def.mode` at `def.width` x `def.height` (also the game's Screen size).
     /// False (logged) when the device cannot be made; the renderer then stays in null mode.
     bool open(const RendererDef& def);
+    /// A new screen size (the browser's page turned or resized): the screen image is made
+    /// anew at that size and the game's Screen follows; the window keeps its device. False
+    /// (the old size kept) when the new image cannot be made.
+    bool resizeScreen(int width, int height);
 
     RenderMode mode() const { return mode_; }
     bool hasGpu() const { return gl_ != nullptr; }

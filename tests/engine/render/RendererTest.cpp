@@ -394,5 +394,25 @@ TEST(NullRender, RenderTexturesAndScreenshotsGiveTheClearColour) {
     EXPECT_EQ(shot->getPixel(63, 31), Color::green());
 }
 
+// A page that is resized or turned: the screen image is made anew at the new size, the game's
+// Screen follows, and the next frame fills all of it (a quad on the far corner lands).
+TEST_F(GpuRender, TheScreenTakesANewSize) {
+    auto& camObj = rt.createObject("Camera");
+    camObj.addComponent<Camera>().backgroundColor = Color::blue();
+    QuadOverlay corner;
+    corner.quads.push_back({.rect = {200, 90, 10, 10}, .color = Color::red()});
+    renderer->addOverlay(corner);
+    ASSERT_TRUE(renderer->resizeScreen(220, 100));
+    EXPECT_EQ(Screen::width(), 220);
+    EXPECT_EQ(Screen::height(), 100);
+    renderer->renderFrame();
+    TexturePtr screen = renderer->readScreen();
+    ASSERT_EQ(screen->width(), 220);
+    ASSERT_EQ(screen->height(), 100);
+    EXPECT_EQ(screen->getPixel(205, 95), Color::red());
+    EXPECT_EQ(screen->getPixel(5, 5), Color::blue());
+    renderer->removeOverlay(corner);
+}
+
 } // namespace
 } // namespace render_test

@@ -21,6 +21,10 @@ bool displayAvailable() {
     return (x && *x) || (w && *w);
 }
 
+std::optional<ScreenSize> takeScreenResize() {
+    return std::nullopt;
+}
+
 void announceExit(int) {}
 
 } // namespace engine

@@ -34,7 +34,18 @@ void onAnimationFrame(void* arg) {
         ended();
 }
 
+std::optional<ScreenSize>& resizeWanted() {
+    static std::optional<ScreenSize> wanted;
+    return wanted;
+}
+
 } // namespace
+
+std::optional<ScreenSize> takeScreenResize() {
+    std::optional<ScreenSize> wanted = resizeWanted();
+    resizeWanted().reset();
+    return wanted;
+}
 
 void runFrameLoop(std::function<bool()> frame, std::function<void()> ended) {
     auto* loop = new Loop{std::move(frame), std::move(ended)};
@@ -58,3 +69,9 @@ void announceExit(int code) {
 }
 
 } // namespace engine
+
+// The page's canvas has a new size (page.js, on a resize or a turn of the phone).
+extern "C" EMSCRIPTEN_KEEPALIVE void velqorScreenResized(int width, int height) {
+    if (width >= 16 && height >= 16 && width <= 8192 && height <= 8192)
+        engine::resizeWanted() = engine::ScreenSize{width, height};
+}
