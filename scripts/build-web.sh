@@ -22,6 +22,7 @@ emcmake cmake -S . -B "$TREE" -DCMAKE_BUILD_TYPE=Release -DVELQOR_WEB_DEPS_PREFI
   "${launcher[@]}" > "$TREE.configure.log" 2>&1 || { cat "$TREE.configure.log" >&2; exit 1; }
 cmake --build "$TREE" -j "$JOBS" --target velqor
 
+rm -rf "$OUT" # only what a static host needs, nothing of an earlier build
 mkdir -p "$OUT"
 for f in velqor.js velqor.wasm velqor.data; do
   cp "$TREE/src/app/$f" "$OUT/$f"

@@ -1,0 +1,2 @@
+// The leak check's options for this program (see the header).
+#include "support/LeakCheckWithoutTls.h"
