@@ -77,7 +77,7 @@ async function firstFrame(base) {
     await page.setViewport(viewport);
     await page.goto(base + "index.html?dpr=1");
     await page.waitForFunction(() => window.velqorFirstFrameAt !== undefined, { timeout: 60000 });
-    return page.evaluate(() => window.velqorFirstFrameAt);
+    return await page.evaluate(() => window.velqorFirstFrameAt);
   } finally {
     await browser.close();
   }
@@ -97,10 +97,12 @@ async function cityFrame(base) {
     const result = await page.evaluate(() => new Promise((done) => {
       const times = [];
       const end = performance.now() + 4000;
+      const gameMs = Module.velqorFrameMs, gameFrames = Module.velqorFrames;
       const tick = (t) => {
         times.push(t);
         if (t < end) requestAnimationFrame(tick);
         else done({ frames: times.length - 1, ms: (times.at(-1) - times[0]) / (times.length - 1),
+                    gameMs: (Module.velqorFrameMs - gameMs) / (Module.velqorFrames - gameFrames),
                     heap: Module.HEAP8.length });
       };
       requestAnimationFrame(tick);
@@ -113,10 +115,9 @@ async function cityFrame(base) {
 }
 
 function desktopCityFrame() {
-  const out = execFileSync(opts.desktopBench, ["--benchmark_filter=City/High$|City.*High[^A-Za-z]",
+  const out = execFileSync(opts.desktopBench, ["--benchmark_filter=^BM_SceneHigh/City",
                                                "--benchmark_format=json"], { encoding: "utf8" });
-  const runs = JSON.parse(out).benchmarks.filter((b) => /City/.test(b.name) && /High/.test(b.name) &&
-                                                         !/NoShadow|Without/i.test(b.name));
+  const runs = JSON.parse(out).benchmarks.filter((b) => b.name.startsWith("BM_SceneHigh/City"));
   if (!runs.length) throw new Error("no City High benchmark in " + opts.desktopBench);
   const b = runs[0];
   const unit = { ns: 1e-6, us: 1e-3, ms: 1 }[b.time_unit] ?? 1;
@@ -140,16 +141,18 @@ try {
   const loads = [];
   for (let i = 0; i < opts.runs; ++i) loads.push(await firstFrame(base));
   console.log(`page load to first frame: ${fmt(stats(loads), "ms", 0)} over ${opts.runs} loads (goal under 3000 ms)`);
-  const frames = [];
+  const frames = [], gameShare = [];
   let heap = 0;
   for (let i = 0; i < Math.max(1, Math.ceil(opts.runs / 2)); ++i) {
     const r = await cityFrame(base);
     frames.push(r.ms);
+    gameShare.push(r.gameMs);
     heap = Math.max(heap, r.heap);
   }
   const desktop = desktopCityFrame();
   const web = stats(frames);
   console.log(`City frame 1280x720 High in the browser: ${fmt(web, "ms")} between animation frames`);
+  console.log(`  of which the game's code and its GL calls: ${fmt(stats(gameShare), "ms")}`);
   console.log(`City frame on the desktop (${desktop.name}): ${desktop.wallMs.toFixed(1)} ms wall`);
   console.log(`browser / desktop: ${(web.median / desktop.wallMs).toFixed(2)} (goal at most 2)`);
   console.log(`WebAssembly heap in the City: ${(heap / 1048576).toFixed(0)} MiB (goal under 256 MiB)`);

@@ -18,7 +18,16 @@ struct Loop {
 
 void onAnimationFrame(void* arg) {
     auto* loop = static_cast<Loop*>(arg);
+    const double start = emscripten_get_now();
     const bool more = loop->frame();
+    // The game's own share of the frame (its code and the GL calls it makes), summed for the
+    // page's benchmark: the rest of an animation frame is the browser's.
+    // clang-format off
+    EM_ASM({
+        Module.velqorFrameMs = (Module.velqorFrameMs || 0) + $0;
+        Module.velqorFrames = (Module.velqorFrames || 0) + 1;
+    }, emscripten_get_now() - start);
+    // clang-format on
     if (!loop->shown) { // the page's load-to-first-frame time ends here
         loop->shown = true;
         // clang-format off
