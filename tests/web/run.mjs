@@ -93,8 +93,8 @@ function chromiumPath() {
   throw new Error("no chromium on PATH (set CHROMIUM)");
 }
 
-async function launch() {
-  const args = ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist",
+async function launch(extra = []) {
+  const args = [...extra, "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist",
                 "--no-first-run", "--disable-background-networking", "--disable-component-update",
                 "--disable-sync", "--autoplay-policy=no-user-gesture-required"];
   if (process.getuid?.() === 0) args.push("--no-sandbox"); // Chromium refuses root otherwise
@@ -312,6 +312,42 @@ async function pictures(context, base) {
   return report.join("; ");
 }
 
+/// A second tab of the game in the same browser says so instead of starting (they would
+/// share one stored folder).
+async function secondTab(context, base) {
+  const first = await openGame(context, `${base}index.html?scene=Garage&ads=scripted&dpr=1`);
+  await waitFor(first.page, () => window.velqorFirstFrameAt !== undefined, 60000, "the first tab");
+  const second = await openGame(context, `${base}index.html?scene=Garage&ads=scripted&dpr=1`);
+  const text = await waitFor(second.page, () => {
+    const m = document.getElementById("message");
+    return m && !m.classList.contains("hidden") && document.getElementById("message-text").textContent;
+  }, 30000, "the second tab's message");
+  const started = await second.page.evaluate(() => window.velqorFirstFrameAt !== undefined);
+  const errors = [...first.errors, ...second.errors];
+  if (!/already open in another tab/.test(text)) throw new Error("the second tab says: " + text);
+  if (started) throw new Error("the second tab started the game too");
+  if (errors.length) throw new Error(errors.join("\n"));
+  return text;
+}
+
+/// A browser without WebGL 2 gets a clear message, not a broken page.
+async function withoutWebgl2(base) {
+  const browser = await launch(["--disable-webgl2"]);
+  try {
+    const page = await browser.newPage();
+    await page.setViewport(phone);
+    await page.goto(`${base}index.html`, { waitUntil: "domcontentloaded" });
+    const text = await waitFor(page, () => {
+      const m = document.getElementById("message");
+      return m && !m.classList.contains("hidden") && document.getElementById("message-text").textContent;
+    }, 30000, "the message");
+    if (!/needs WebGL 2/.test(text)) throw new Error("the page says: " + text);
+    return text;
+  } finally {
+    await browser.close();
+  }
+}
+
 // --- running them ---------------------------------------------------------------------------
 
 const { site, studio } = buildSite();
@@ -356,6 +392,9 @@ try {
   await inFreshContext(browser, (c) => run("two fingers: gas held while steering",
                                            () => twoFingerDrive(c, base)));
   await inFreshContext(browser, (c) => run("pictures match the desktop's", () => pictures(c, base)));
+  await inFreshContext(browser, (c) => run("a second tab says it is open elsewhere",
+                                           () => secondTab(c, base)));
+  await run("without WebGL 2 the page says so", () => withoutWebgl2(base));
 } finally {
   await browser.close();
   server.kill();
