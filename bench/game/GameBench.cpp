@@ -1,5 +1,6 @@
 // The game as a player runs it: a simulation frame and a rendered frame of "City" with the
-// car driving, the memory a map holds, and the time from launch to the first frame.
+// car driving (and with 32 more cars driving beside it: the main thread's share of a frame),
+// the memory a map holds, and the time from launch to the first frame.
 #include "content/GameContent.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -8,6 +9,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/ui/Font.h"
 #include "game/frame/Settings.h"
+#include "game/world/CarSpawn.h"
 
 #include <benchmark/benchmark.h>
 
@@ -67,6 +69,41 @@ void BM_CityRenderedFrame(benchmark::State& state) {
     state.counters["draw_calls"] = renderer.stats().drawCalls;
 }
 BENCHMARK(BM_CityRenderedFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// 32 more of the chosen car in rows of 8 behind the spawn point, every one with the gas held.
+// The CPU time is the main thread's (the game's code and its GL calls); the software
+// rasteriser's threads are not in it.
+void BM_CityWith32CarsMainThread(benchmark::State& state) {
+    DrivingCity city(engine::RenderMode::Headless);
+    auto& renderer = city.rt.service<engine::Renderer>();
+    if (!renderer.hasGpu()) {
+        state.SkipWithError("no GPU context (EGL) on this machine");
+        return;
+    }
+    auto* spawn = city.rt.findObjectOfType<game::CarSpawn>();
+    engine::SceneObject* car = spawn && !spawn->Cars.empty() ? spawn->Cars[0].get() : nullptr;
+    if (!car) {
+        state.SkipWithError("no car template in City");
+        return;
+    }
+    const engine::Vector3 at = spawn->transform().position();
+    for (int i = 0; i < 32; ++i)
+        city.rt.instantiate(*car,
+                            at + engine::Vector3{(i % 8 - 3.5f) * 4.0f, 1.0f, -8.0f * (1 + i / 8)},
+                            engine::Quaternion::identity());
+    for (int i = 0; i < 60; ++i) {
+        city.rt.step(kDt);
+        renderer.renderFrame();
+    }
+    renderer.finish();
+    for (auto _ : state) {
+        city.rt.step(kDt);
+        renderer.renderFrame();
+        renderer.finish();
+    }
+    state.counters["draw_calls"] = renderer.stats().drawCalls;
+}
+BENCHMARK(BM_CityWith32CarsMainThread)->Unit(benchmark::kMillisecond);
 
 void BM_ResidentMemoryInCity(benchmark::State& state) {
     DrivingCity city(engine::RenderMode::Headless);

@@ -1,6 +1,9 @@
 // Portal mode and water in "City": a rendered frame in Portal mode with both portals placed
 // against the same frame in Normal mode (the portal cameras render on placement only, so the
-// two should cost the same), and a simulation frame with the car on the harbour's water.
+// two should cost the same), a simulation frame with the car on the harbour's water, and one
+// with every system on at once: both portals placed, the car on the water, the phone open
+// with its lane game being played (the birds fly in Forest and Snowy Mountains only, so the
+// "birds" counter reads 0 here).
 #include "content/GameContent.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -8,7 +11,11 @@
 #include "engine/io/StoredPrefs.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Font.h"
+#include "engine/ui/Selectable.h"
 #include "game/frame/Settings.h"
+#include "game/minigame/GameManager.h"
+#include "game/minigame/Managers.h"
+#include "game/world/BirdsAnims.h"
 #include "game/world/ModeManager.h"
 #include "game/world/PortalSystem.h"
 #include "game/world/WaterDriving.h"
@@ -102,5 +109,34 @@ void BM_CitySimulationFrameOnWater(benchmark::State& state) {
     state.counters["in_water"] = game::WaterDriving::isCarinWater ? 1 : 0;
 }
 BENCHMARK(BM_CitySimulationFrameOnWater)->Unit(benchmark::kMicrosecond);
+
+void BM_CitySimulationFrameEverySystemOn(benchmark::State& state) {
+    ModeCity city(engine::RenderMode::Null, "Portal");
+    const bool portals = city.placeBothPortals();
+    engine::SceneObject* car = city.rt.findWithTag("PlayerCar");
+    if (car)
+        car->transform().setPosition({6, 0.8f, 150});
+    auto press = [&](const char* name) {
+        engine::SceneObject* o = city.rt.findAnyByName(name);
+        auto* button = o ? o->getComponent<engine::Selectable>() : nullptr;
+        const bool pressed = button && button->click();
+        city.run(1.0f);
+        return pressed;
+    };
+    press("OpenPhone");
+    press("Games");
+    press("Continue");
+    game::minigame::GameManager* lane = game::minigame::Managers::Game();
+    game::minigame::StatesBase* laneState = lane ? lane->State() : nullptr;
+    const bool playing = laneState && laneState->ToString() == "GamePlayState";
+    for (auto _ : state)
+        city.rt.step(kDt);
+    state.counters["portals"] = portals ? 2 : 0;
+    state.counters["in_water"] = game::WaterDriving::isCarinWater ? 1 : 0;
+    state.counters["lane_game_playing"] = playing ? 1 : 0;
+    state.counters["birds"] =
+        static_cast<double>(city.rt.findObjectsOfType<game::BirdsAnims>().size());
+}
+BENCHMARK(BM_CitySimulationFrameEverySystemOn)->Unit(benchmark::kMicrosecond);
 
 } // namespace

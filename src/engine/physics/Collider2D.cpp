@@ -7,9 +7,10 @@
 namespace engine {
 
 Rigidbody2D* Collider2D::attachedRigidbody() const {
+    // Told at every contact: looked for without making a list.
     for (const SceneObject* o = &sceneObject(); o; o = o->parent())
-        for (Rigidbody2D* rb : o->getComponents<Rigidbody2D>())
-            if (rb->isActiveAndEnabled())
+        for (const auto& c : o->components())
+            if (auto* rb = dynamic_cast<Rigidbody2D*>(c.get()); rb && rb->isActiveAndEnabled())
                 return rb;
     return nullptr;
 }

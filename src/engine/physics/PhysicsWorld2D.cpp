@@ -63,24 +63,27 @@ bool hears(const Component& c) {
     return c.isActiveAndEnabled() || (c.enabled() && !c.destroyed() && c.sceneObject().destroyed());
 }
 
-void sendTo(SceneObject& target, Collider2D& other) {
-    std::vector<Ref<Component>> list;
+// `scratch` holds the components being told (a contact hook may add or remove some); each
+// call uses the part past what its caller holds, so nothing is allocated once it has grown.
+void sendTo(SceneObject& target, Collider2D& other, std::vector<Ref<Component>>& scratch) {
+    const std::size_t start = scratch.size();
     for (auto& c : target.components())
-        list.emplace_back(c.get());
-    for (auto& ref : list)
-        if (Component* c = ref.get(); c && hears(*c) && other.liveness()->alive)
+        scratch.emplace_back(c.get());
+    for (std::size_t i = start; i < scratch.size(); ++i)
+        if (Component* c = scratch[i].get(); c && hears(*c) && other.liveness()->alive)
             c->onContact2DBegin(other);
+    scratch.resize(start);
 }
 
-void sendBoth(Collider2D& self, Collider2D& other) {
+void sendBoth(Collider2D& self, Collider2D& other, std::vector<Ref<Component>>& scratch) {
     Ref<SceneObject> selfObj(&self.object());
     Ref<SceneObject> bodyObj;
     if (Rigidbody2D* rb = self.attachedRigidbody(); rb && &rb->sceneObject() != &self.object())
         bodyObj.reset(&rb->sceneObject());
     if (SceneObject* o = selfObj.get())
-        sendTo(*o, other);
+        sendTo(*o, other, scratch);
     if (SceneObject* o = bodyObj.get())
-        sendTo(*o, other);
+        sendTo(*o, other, scratch);
 }
 
 float angleZ(const Transform& t) {
@@ -107,6 +110,12 @@ struct PhysicsWorld2D::Impl {
     Listener listener;
     std::vector<std::unique_ptr<Body2DRecord>> bodies;
     std::vector<std::unique_ptr<Collider2DRecord>> colliders;
+    // Records of removed bodies and colliders, reused by the next ones added (an object
+    // switched off and on again, a pooled piece) so that costs no allocation.
+    std::vector<std::unique_ptr<Body2DRecord>> freeBodies;
+    std::vector<std::unique_ptr<Collider2DRecord>> freeColliders;
+    std::vector<BeginEvent> telling; // this step's contacts while their hooks run
+    std::vector<Ref<Component>> hearers;
     bool dirty = false;
     float upm = 1;
 
@@ -128,8 +137,8 @@ struct PhysicsWorld2D::Impl {
 
     Body2DRecord* resolve(const Collider2DRecord& r) const {
         for (const SceneObject* o = &r.collider->object(); o; o = o->parent())
-            for (Rigidbody2D* rb : o->getComponents<Rigidbody2D>())
-                if (rb->rec_.p)
+            for (const auto& c : o->components())
+                if (auto* rb = dynamic_cast<Rigidbody2D*>(c.get()); rb && rb->rec_.p)
                     return rb->rec_.p;
         return nullptr;
     }
@@ -231,7 +240,15 @@ void PhysicsWorld2D::setGravity(Vector2 g) {
 void PhysicsWorld2D::addCollider(Collider2D& c) {
     if (c.rec_.p)
         return;
-    auto r = std::make_unique<Collider2DRecord>();
+    auto& spare = impl_->freeColliders;
+    std::unique_ptr<Collider2DRecord> r;
+    if (spare.empty()) {
+        r = std::make_unique<Collider2DRecord>();
+    } else {
+        r = std::move(spare.back());
+        spare.pop_back();
+        *r = Collider2DRecord{};
+    }
     r->collider = &c;
     r->alive.reset(&c);
     c.rec_.p = r.get();
@@ -246,13 +263,24 @@ void PhysicsWorld2D::removeCollider(Collider2D& c) {
     impl_->destroyFixture(*r);
     c.rec_.p = nullptr;
     auto& v = impl_->colliders;
-    v.erase(std::find_if(v.begin(), v.end(), [r](auto& p) { return p.get() == r; }));
+    auto it = std::find_if(v.begin(), v.end(), [r](auto& p) { return p.get() == r; });
+    r->alive.reset(nullptr);
+    impl_->freeColliders.push_back(std::move(*it));
+    v.erase(it);
 }
 
 void PhysicsWorld2D::addRigidbody(Rigidbody2D& rb) {
     if (rb.rec_.p)
         return;
-    auto b = std::make_unique<Body2DRecord>();
+    auto& spare = impl_->freeBodies;
+    std::unique_ptr<Body2DRecord> b;
+    if (spare.empty()) {
+        b = std::make_unique<Body2DRecord>();
+    } else {
+        b = std::move(spare.back());
+        spare.pop_back();
+        *b = Body2DRecord{};
+    }
     b->rb = &rb;
     b->alive.reset(&rb);
     rb.rec_.p = b.get();
@@ -274,7 +302,10 @@ void PhysicsWorld2D::removeRigidbody(Rigidbody2D& rb) {
         impl_->world.DestroyBody(b->body);
     rb.rec_.p = nullptr;
     auto& v = impl_->bodies;
-    v.erase(std::find_if(v.begin(), v.end(), [b](auto& p) { return p.get() == b; }));
+    auto it = std::find_if(v.begin(), v.end(), [b](auto& p) { return p.get() == b; });
+    b->alive.reset(nullptr);
+    impl_->freeBodies.push_back(std::move(*it));
+    v.erase(it);
     impl_->dirty = true;
 }
 
@@ -337,17 +368,19 @@ void PhysicsWorld2D::fixedStep(float dt) {
         b->lastPos = t.position();
         b->lastRot = t.rotation();
     }
-    std::vector<BeginEvent> events = std::move(im.listener.events);
+    // Swapped, not moved: both buffers keep what they have grown to.
+    im.telling.swap(im.listener.events);
     im.listener.events.clear();
-    for (auto& e : events) {
+    for (auto& e : im.telling) {
         Collider2D* a = e.a.get();
         Collider2D* b = e.b.get();
         if (!a || !b)
             continue;
-        sendBoth(*a, *b);
+        sendBoth(*a, *b, im.hearers);
         if ((a = e.a.get()) && (b = e.b.get()))
-            sendBoth(*b, *a);
+            sendBoth(*b, *a, im.hearers);
     }
+    im.telling.clear();
 }
 
 } // namespace engine

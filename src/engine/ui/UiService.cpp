@@ -96,13 +96,12 @@ void UiService::visit(SceneObject& object, const UiGeometry& parent, float alpha
 namespace {
 /// Where an object sits in the hierarchy: its scene (the active one first), then the sibling
 /// index of each ancestor from the root down. These compare in hierarchy order.
-std::vector<int> hierarchyPlace(Runtime& rt, SceneObject& object) {
-    std::vector<int> place;
+void hierarchyPlace(Runtime& rt, SceneObject& object, std::vector<int>& place) {
+    place.clear();
     for (const SceneObject* o = &object; o; o = o->parent())
         place.push_back(o->transform().siblingIndex());
     place.push_back(object.root().scene() == &rt.activeScene() ? 0 : 1);
     std::reverse(place.begin(), place.end());
-    return place;
 }
 } // namespace
 
@@ -113,14 +112,22 @@ void UiService::orderCanvases() {
     const auto hierarchy = runtime_.hierarchyVersion();
     if (canvasesValid_ && kinds == canvasKindVersion_ && hierarchy == canvasHierarchyVersion_)
         return;
-    std::vector<std::pair<std::vector<int>, Canvas*>> placed;
-    for (Canvas* c : runtime_.enabledOfKind<Canvas>())
-        placed.emplace_back(hierarchyPlace(runtime_, c->sceneObject()), c);
-    std::stable_sort(placed.begin(), placed.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Into buffers kept from the last time, sorted by insertion (stable, no allocation): an
+    // object moved during play (a pooled piece) costs no allocation.
+    std::size_t n = 0;
+    for (Canvas* c : runtime_.enabledOfKind<Canvas>()) {
+        if (placed_.size() <= n)
+            placed_.emplace_back();
+        hierarchyPlace(runtime_, c->sceneObject(), placed_[n].first);
+        placed_[n].second = c;
+        ++n;
+    }
+    for (std::size_t i = 1; i < n; ++i)
+        for (std::size_t j = i; j > 0 && placed_[j].first < placed_[j - 1].first; --j)
+            std::swap(placed_[j - 1], placed_[j]);
     canvases_.clear();
-    for (auto& [place, c] : placed)
-        canvases_.push_back(c);
+    for (std::size_t i = 0; i < n; ++i)
+        canvases_.push_back(placed_[i].second);
     canvasKindVersion_ = kinds;
     canvasHierarchyVersion_ = hierarchy;
     canvasesValid_ = true;

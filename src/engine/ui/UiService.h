@@ -97,7 +97,8 @@ private:
     std::vector<HitTarget> hits_;
     std::vector<ScreenQuad> quads_;
     std::vector<Canvas*> canvases_; // enabled canvases in hierarchy order
-    std::vector<Canvas*> roots_;    // this frame's root canvases, drawing order
+    std::vector<std::pair<std::vector<int>, Canvas*>> placed_; // their places, while ordering
+    std::vector<Canvas*> roots_; // this frame's root canvases, drawing order
     std::uint64_t canvasKindVersion_ = 0;
     std::uint64_t canvasHierarchyVersion_ = 0;
     bool canvasesValid_ = false;

@@ -11,6 +11,7 @@
 #include "game/minigame/GameOverState.h"
 #include "game/minigame/Managers.h"
 #include "game/minigame/ScoreManager.h"
+#include "game/minigame/SpawnManager.h"
 
 namespace game::minigame {
 
@@ -35,6 +36,16 @@ void Obstacle::Move() {
                        t.localRotation() * engine::Vector3{direction.x * k, direction.y * k, 0});
 }
 
+namespace {
+// Off the track: back to the spawner's pool, or destroyed when there is no spawner.
+void removePiece(engine::Runtime& rt, engine::SceneObject& piece) {
+    if (SpawnManager* spawner = Managers::Spawner())
+        spawner->Remove(piece);
+    else
+        rt.destroy(piece);
+}
+} // namespace
+
 void Obstacle::onContact2DBegin(engine::Collider2D& other) {
     const std::string& tag = other.tag();
     const bool car = tag == "CAR", end = tag == "END";
@@ -47,15 +58,17 @@ void Obstacle::onContact2DBegin(engine::Collider2D& other) {
             score->OnScore(1);
         if (DifficultyManager* d = Managers::Difficulty())
             d->IncreaseDifficulty();
-        runtime().destroy(sceneObject());
+        removePiece(runtime(), sceneObject());
     } else if (myType == LET_GO && end) {
         if (GameManager* game = Managers::Game())
             game->SetState<GameOverState>();
-        runtime().destroy(sceneObject());
+        removePiece(runtime(), sceneObject());
     } else if (myType == HOLDER && car) {
         if (GameManager* game = Managers::Game())
             game->SetState<GameOverState>();
-        if (engine::SpriteRenderer* r = _spriteRenderer.get()) {
+        // A pooled piece the game over put back is off the track: no fade for it.
+        engine::SpriteRenderer* r = sceneObject().activeSelf() ? _spriteRenderer.get() : nullptr;
+        if (r) {
             // The game over above clears the track, so this fade is usually dropped with its
             // obstacle at the end of the frame, callbacks and all.
             engine::Ref<Obstacle> self(this);
@@ -67,16 +80,26 @@ void Obstacle::onContact2DBegin(engine::Collider2D& other) {
                 })
                 .onComplete([self] {
                     if (self)
-                        self->runtime().destroy(self->sceneObject());
+                        removePiece(self->runtime(), self->sceneObject());
                 });
         }
     } else if (myType == HOLDER && end) {
-        runtime().destroy(sceneObject());
+        removePiece(runtime(), sceneObject());
     }
+}
+
+void Obstacle::ResetForReuse() {
+    if (engine::SpriteRenderer* r = _spriteRenderer.get()) {
+        engine::Tweener::kill(r);
+        r->color = _initColor;
+    }
+    if (engine::ParticleSystem* p = _hitParticle.get())
+        p->stop();
 }
 
 void Obstacle::describe(engine::FieldList& f) {
     f.add("myType", myType);
+    f.add("poolSlot", poolSlot);
     f.add("direction", direction);
     f.add("_hitParticle", _hitParticle);
     f.add("_spriteRenderer", _spriteRenderer);

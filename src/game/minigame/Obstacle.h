@@ -19,6 +19,8 @@ class Obstacle : public engine::Component {
     VQ_COMPONENT(Obstacle)
 public:
     int myType = LET_GO;
+    /// The spawner's pool this piece goes back to, or -1 when it was made elsewhere.
+    int poolSlot = -1;
 
     static constexpr float kHitFadeSeconds = 0.3f;
 
@@ -27,6 +29,8 @@ public:
     void Move();
     void onContact2DBegin(engine::Collider2D& other) override;
     void describe(engine::FieldList& f) override;
+    /// Back to the look it spawned with: no hit fade running, full colour, no hit effect.
+    void ResetForReuse();
 
 private:
     engine::Vector2 direction{0, -1};

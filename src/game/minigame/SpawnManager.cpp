@@ -5,11 +5,14 @@
 #include "game/minigame/DifficultyManager.h"
 #include "game/minigame/GameManager.h"
 #include "game/minigame/Managers.h"
+#include "game/minigame/Obstacle.h"
 
 namespace game::minigame {
 
 void SpawnManager::onCreate() {
     parent = runtime().find("Obstacles");
+    for (auto& pool : idle_)
+        pool.reserve(16); // more than a track ever holds of one template
 }
 
 void SpawnManager::StartSpawning() {
@@ -45,21 +48,56 @@ engine::Routine SpawnManager::spawn(bool redSide) {
             co_return;
         const float x = redSide ? (lane == 0 ? Constants::LL : Constants::LR)
                                 : (lane == 0 ? Constants::RL : Constants::RR);
-        engine::SceneObject* into = parent.get();
-        runtime().instantiate(*original, {x + Constants::kTrackOffsetX, kSpawnY, 0},
-                              engine::Quaternion::identity(), into ? &into->transform() : nullptr);
+        place((redSide ? 0 : 2) + index, *original, {x + Constants::kTrackOffsetX, kSpawnY, 0});
         DifficultyManager* difficulty = Managers::Difficulty();
         co_await engine::WaitSeconds{difficulty ? difficulty->spawnInterval : 1.0f};
     }
+}
+
+void SpawnManager::place(int slot, const engine::SceneObject& original, engine::Vector3 at) {
+    engine::SceneObject* into = parent.get();
+    engine::Transform* intoTransform = into ? &into->transform() : nullptr;
+    std::vector<engine::Ref<engine::SceneObject>>& pool = idle_[slot];
+    while (!pool.empty() && !pool.back())
+        pool.pop_back(); // gone with a scene change
+    if (pool.empty()) {
+        engine::SceneObject& made =
+            runtime().instantiate(original, at, engine::Quaternion::identity(), intoTransform);
+        if (Obstacle* o = made.getComponent<Obstacle>())
+            o->poolSlot = slot;
+        return;
+    }
+    engine::SceneObject& piece = *pool.back();
+    pool.pop_back();
+    piece.transform().setParent(intoTransform, false);
+    piece.transform().setPositionAndRotation(at, engine::Quaternion::identity());
+    piece.setActive(true);
+}
+
+void SpawnManager::Remove(engine::SceneObject& piece) {
+    Obstacle* o = piece.getComponent<Obstacle>();
+    const int slot = o ? o->poolSlot : -1;
+    if (slot < 0 || slot >= kSlots || piece.destroyed()) {
+        runtime().destroy(piece);
+        return;
+    }
+    if (!piece.activeSelf())
+        return; // already back
+    o->ResetForReuse();
+    piece.setActive(false);
+    piece.transform().setParent(&transform(), false);
+    idle_[slot].emplace_back(&piece);
 }
 
 void SpawnManager::ClearObstacles() {
     engine::SceneObject* container = obstacleParent.get();
     if (!container)
         return;
-    for (const auto& child : container->children())
-        if (!child->destroyed())
-            runtime().destroy(*child);
+    // From the end: a pooled piece leaves the container at once.
+    const auto& children = container->children();
+    for (std::size_t i = children.size(); i-- > 0;)
+        if (!children[i]->destroyed())
+            Remove(*children[i]);
 }
 
 void SpawnManager::describe(engine::FieldList& f) {
