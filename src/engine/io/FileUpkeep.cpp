@@ -14,20 +14,20 @@
 #include <unistd.h>
 
 namespace engine::files {
-namespace {
 
-constexpr std::string_view kAsideMark = ".corrupt-";
-// No save takes this long: a temporary file this old belongs to a write that is over.
-constexpr auto kStaleAge = std::chrono::hours(1);
-
-std::string utcStamp() {
+std::string corruptSuffix() {
     const std::time_t now = std::time(nullptr);
     std::tm tm{};
     gmtime_r(&now, &tm);
     char text[32];
     std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &tm);
-    return text;
+    return std::string(".corrupt-") + text;
 }
+
+namespace {
+
+// No save takes this long: a temporary file this old belongs to a write that is over.
+constexpr auto kStaleAge = std::chrono::hours(1);
 
 bool allDigits(std::string_view s) {
     if (s.empty())
@@ -51,13 +51,13 @@ std::optional<std::filesystem::path> moveAside(const std::filesystem::path& rela
     const auto full = resolve(relativePath);
     if (!full)
         return std::nullopt;
-    const std::string stamp = utcStamp();
+    const std::string suffix = corruptSuffix();
     std::filesystem::path aside = relativePath;
-    aside += std::string(kAsideMark) + stamp;
+    aside += suffix;
     std::error_code ec;
     for (int n = 2; std::filesystem::exists(DataFolder::path() / aside, ec); ++n) {
         aside = relativePath;
-        aside += std::string(kAsideMark) + stamp + "-" + std::to_string(n);
+        aside += suffix + "-" + std::to_string(n);
     }
     std::filesystem::rename(*full, DataFolder::path() / aside, ec);
     if (ec) {

@@ -5,9 +5,14 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace engine::files {
+
+/// ".corrupt-<UTC time>": what a file the game cannot read is renamed with when it is moved
+/// aside (photos here, the stored preferences by the store), a name the game never writes.
+std::string corruptSuffix();
 
 /// Renames a file of the data folder to "<name>.corrupt-<UTC time>" (with "-2", "-3", ...
 /// when taken) in the same folder and returns the new relative name; nothing (and an error

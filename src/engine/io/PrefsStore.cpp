@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Words.h"
 #include "engine/io/DataFolder.h"
+#include "engine/io/FileUpkeep.h"
 
 #include <algorithm>
 #include <charconv>
@@ -34,22 +35,14 @@ bool isCorruption(int code) {
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
-std::string timestamp() {
-    const std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    gmtime_r(&now, &tm);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &tm);
-    return text;
-}
-
 /// Renames the database and its WAL side files to "<file>.corrupt-<timestamp>[-n]".
 std::filesystem::path moveAside(const std::filesystem::path& file) {
     std::filesystem::path aside = file;
-    aside += ".corrupt-" + timestamp();
+    const std::string suffix = files::corruptSuffix();
+    aside += suffix;
     for (int n = 2; std::filesystem::exists(aside); ++n) {
         aside = file;
-        aside += ".corrupt-" + timestamp() + "-" + std::to_string(n);
+        aside += suffix + "-" + std::to_string(n);
     }
     std::error_code ec;
     std::filesystem::rename(file, aside, ec);
