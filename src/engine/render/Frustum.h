@@ -65,6 +65,21 @@ public:
         return true;
     }
 
+    /// Whether anything the box throws a shadow on (along `dir`, as far as it goes) can lie
+    /// in the volume: false only when the box and all of its sweep lie outside one plane.
+    bool reachedAlong(const WorldBox& b, const glm::vec3& dir) const {
+        for (const glm::vec4& p : planes_) {
+            if (p.x * dir.x + p.y * dir.y + p.z * dir.z > 0.0f)
+                continue; // the sweep runs into this plane's inside
+            const float reach = std::abs(p.x) * b.extent.x + std::abs(p.y) * b.extent.y +
+                                std::abs(p.z) * b.extent.z;
+            const float side = p.x * b.centre.x + p.y * b.centre.y + p.z * b.centre.z + p.w;
+            if (side + reach < 0.0f)
+                return false;
+        }
+        return true;
+    }
+
 private:
     glm::vec4 planes_[6];
 };

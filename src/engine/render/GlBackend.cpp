@@ -39,9 +39,17 @@ layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;
+#ifdef INSTANCED
+// One mesh drawn many times by one call: each copy brings its own placement.
+layout(location = 4) in mat4 aModel;
+layout(location = 8) in mat3 aNormalMat;
+#define uModel aModel
+#define uNormalMat aNormalMat
+#else
 uniform mat4 uModel;
-uniform mat4 uViewProj;
 uniform mat3 uNormalMat;
+#endif
+uniform mat4 uViewProj;
 uniform vec4 uUvTransform;
 uniform vec3 uCameraPos;
 uniform vec4 uColor;
@@ -297,6 +305,28 @@ void meshAttributes() {
                           reinterpret_cast<void*>(offsetof(MeshVertex, r)));
 }
 
+void locateMeshUniforms(MeshProgram& p) {
+    p.model = glGetUniformLocation(p.id, "uModel");
+    p.viewProj = glGetUniformLocation(p.id, "uViewProj");
+    p.normalMat = glGetUniformLocation(p.id, "uNormalMat");
+    p.uvTransform = glGetUniformLocation(p.id, "uUvTransform");
+    p.cameraPos = glGetUniformLocation(p.id, "uCameraPos");
+    p.color = glGetUniformLocation(p.id, "uColor");
+    p.lightDir = glGetUniformLocation(p.id, "uLightDir");
+    p.lightColor = glGetUniformLocation(p.id, "uLightColor");
+    p.ambient = glGetUniformLocation(p.id, "uAmbient");
+    p.fogColor = glGetUniformLocation(p.id, "uFogColor");
+    p.fog = glGetUniformLocation(p.id, "uFog");
+    p.mainTex = glGetUniformLocation(p.id, "uMainTex");
+    p.shadowMatrix = glGetUniformLocation(p.id, "uShadowMatrix");
+    p.shadowMap = glGetUniformLocation(p.id, "uShadowMap");
+    p.shadowTexel = glGetUniformLocation(p.id, "uShadowTexel");
+    p.shadowNormalOffset = glGetUniformLocation(p.id, "uShadowNormalOffset");
+    glUseProgram(p.id);
+    glUniform1i(p.mainTex, 0);
+    glUniform1i(p.shadowMap, 1);
+}
+
 std::uint8_t byteOf(float v) {
     return static_cast<std::uint8_t>(std::lround(std::fmin(std::fmax(v, 0.0f), 1.0f) * 255.0f));
 }
@@ -357,28 +387,11 @@ bool GlBackend::init(std::string& error) {
          "#define LIT\n#define VERTEX_LIT\n#define SHADOWS\n"}};
     for (const auto& v : variants) {
         MeshProgram& p = meshProgram(v.kind);
+        p.defines = v.defines;
         p.id = link(kMeshVertex, kMeshFragment, v.defines, error);
         if (!p.id)
             return false;
-        p.model = glGetUniformLocation(p.id, "uModel");
-        p.viewProj = glGetUniformLocation(p.id, "uViewProj");
-        p.normalMat = glGetUniformLocation(p.id, "uNormalMat");
-        p.uvTransform = glGetUniformLocation(p.id, "uUvTransform");
-        p.cameraPos = glGetUniformLocation(p.id, "uCameraPos");
-        p.color = glGetUniformLocation(p.id, "uColor");
-        p.lightDir = glGetUniformLocation(p.id, "uLightDir");
-        p.lightColor = glGetUniformLocation(p.id, "uLightColor");
-        p.ambient = glGetUniformLocation(p.id, "uAmbient");
-        p.fogColor = glGetUniformLocation(p.id, "uFogColor");
-        p.fog = glGetUniformLocation(p.id, "uFog");
-        p.mainTex = glGetUniformLocation(p.id, "uMainTex");
-        p.shadowMatrix = glGetUniformLocation(p.id, "uShadowMatrix");
-        p.shadowMap = glGetUniformLocation(p.id, "uShadowMap");
-        p.shadowTexel = glGetUniformLocation(p.id, "uShadowTexel");
-        p.shadowNormalOffset = glGetUniformLocation(p.id, "uShadowNormalOffset");
-        glUseProgram(p.id);
-        glUniform1i(p.mainTex, 0);
-        glUniform1i(p.shadowMap, 1);
+        locateMeshUniforms(p);
     }
     overlay.id = link(kOverlayVertex, kOverlayFragment, "", error);
     sky.id = overlay.id ? link(kSkyVertex, kSkyFragment, "", error) : 0;
@@ -607,6 +620,66 @@ void GlBackend::appendWorldVertices(const Mesh& mesh, const glm::mat4& model,
     }
     for (unsigned i = 0; i < mesh.gpuIndexCount; ++i)
         indices.push_back(base + mesh.triangles[i]);
+}
+
+MeshProgram* GlBackend::instancedMeshProgram(ShaderKind kind) {
+    const int k = static_cast<int>(kind);
+    MeshProgram& p = instancedPrograms_[k];
+    if (p.id || instancedFailed_[k])
+        return p.id ? &p : nullptr;
+    std::string error;
+    p.defines = meshProgram(kind).defines;
+    p.id = link(kMeshVertex, kMeshFragment, std::string("#define INSTANCED\n") + p.defines, error);
+    if (!p.id) {
+        instancedFailed_[k] = true;
+        log::error("The instanced mesh program could not be made (" + error +
+                   "); repeated meshes are drawn one by one");
+        return nullptr;
+    }
+    locateMeshUniforms(p);
+    glUseProgram(state.program); // the cached binding stays true
+    return &p;
+}
+
+bool GlBackend::bindInstances(Mesh& mesh, const std::vector<MeshInstance>& instances) {
+    if (!uploadMesh(mesh) || instances.empty())
+        return false;
+    constexpr GLsizei stride = sizeof(MeshInstance);
+    if (!instanceVao_) {
+        glGenVertexArrays(1, &instanceVao_);
+        glGenBuffers(1, &instanceVbo_);
+        state.bindVertexArray(instanceVao_);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+        for (GLuint c = 0; c < 4; ++c) { // the model matrix, a column each
+            glEnableVertexAttribArray(4 + c);
+            glVertexAttribPointer(
+                4 + c, 4, GL_FLOAT, GL_FALSE, stride,
+                reinterpret_cast<void*>(offsetof(MeshInstance, model) + c * sizeof(glm::vec4)));
+            glVertexAttribDivisor(4 + c, 1);
+        }
+        for (GLuint c = 0; c < 3; ++c) { // the normal matrix
+            glEnableVertexAttribArray(8 + c);
+            glVertexAttribPointer(
+                8 + c, 3, GL_FLOAT, GL_FALSE, stride,
+                reinterpret_cast<void*>(offsetof(MeshInstance, normal) + c * sizeof(glm::vec3)));
+            glVertexAttribDivisor(8 + c, 1);
+        }
+    }
+    // One vertex array for every instanced draw: the mesh's own buffers are bound into it
+    // each time, the instances' buffer stays.
+    state.bindVertexArray(instanceVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, mesh.gpuVbo);
+    meshAttributes();
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.gpuIbo);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    const std::size_t size = instances.size() * sizeof(MeshInstance);
+    if (size > instanceVboSize_) {
+        instanceVboSize_ = size * 2;
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceVboSize_), nullptr,
+                     GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(size), instances.data());
+    return true;
 }
 
 const GlBackend::KeptBatch* GlBackend::findKeptBatch(std::uint64_t key, std::uint64_t frame) {

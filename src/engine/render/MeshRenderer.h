@@ -44,6 +44,12 @@ public:
     bool hasOwnMaterial() const { return ownsMaterial_; }
     int layer() const;
 
+    // Owned by the renderer: where the mesh stood (and which data it had) the last frame it
+    // was drawn, and the frame it last moved, so meshes on the move are drawn apart from the
+    // batches of those that stand still. A clone starts afresh.
+    Matrix4 drawnModel;
+    std::uint64_t drawnVersion = 0, drawnFrame = 0, movedFrame = 0;
+
     void describe(FieldList& f) override;
     void onEnable() override;
     void onDisable() override;

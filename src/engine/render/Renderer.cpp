@@ -227,6 +227,8 @@ void Renderer::renderFrame() {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
+    gatherMeshes();
+    prepareCasterCulling();
     renderShadowMap();
     for (Camera* c : cameras_)
         renderCameraGpu(*c);
@@ -348,6 +350,14 @@ void Renderer::drawOverlays() {
 
 void Renderer::renderCamera(Camera& camera) {
     if (gl_) {
+        gatherMeshes(); // things may have moved since the frame
+        if (shadowsReady_ && !shadowMapServes(camera)) {
+            // A camera drawn on demand may look where the frame's cameras did not: its
+            // shadows come from a map of every caster.
+            collectCameras();
+            casterCulling_ = false;
+            renderShadowMap();
+        }
         renderCameraGpu(camera);
         gl_->state.bindFramebuffer(screenFbo_);
     } else {
@@ -383,6 +393,15 @@ int Renderer::shaderKindOf(const Material& m) {
 }
 
 MeshProgram& Renderer::useMeshProgram(int kind, bool shadowed) {
+    return usePassProgram(gl_->meshProgram(passShaderKind(kind, shadowed)));
+}
+
+MeshProgram* Renderer::useInstancedProgram(int kind, bool shadowed) {
+    MeshProgram* p = gl_->instancedMeshProgram(passShaderKind(kind, shadowed));
+    return p ? &usePassProgram(*p) : nullptr;
+}
+
+ShaderKind Renderer::passShaderKind(int kind, bool shadowed) const {
     // The pass picks the program: depth only while drawing the shadow map; for the lit
     // shaders, per-pixel light at High and per-vertex light below, each with the shadow
     // lookup where a shadow map is ready and the surface lies where it reaches.
@@ -404,7 +423,10 @@ MeshProgram& Renderer::useMeshProgram(int kind, bool shadowed) {
                                    : ShaderKind::StandardUntexturedVertexLit);
         kind = static_cast<int>(k);
     }
-    MeshProgram& p = gl_->meshProgram(static_cast<ShaderKind>(kind));
+    return static_cast<ShaderKind>(kind);
+}
+
+MeshProgram& Renderer::usePassProgram(MeshProgram& p) {
     gl_->state.useProgram(p.id);
     if (p.passStamp != passStamp_) {
         p.passStamp = passStamp_;
@@ -505,6 +527,44 @@ void Renderer::renderShadowMap() {
     shadowsReady_ = true;
 }
 
+void Renderer::prepareCasterCulling() {
+    shadowReceivers_.clear();
+    receiverViews_.clear();
+    casterCulling_ = false;
+    const Light* light = sceneLight();
+    if (!light || !options_.cull)
+        return;
+    const Vector3 d = light->direction().normalized();
+    sunlight_ = {d.x, d.y, d.z};
+    for (const Camera* c : cameras_) {
+        const glm::mat4 viewProj = c->viewProjectionMatrix().m;
+        shadowReceivers_.push_back({c, viewProj});
+        receiverViews_.emplace_back(viewProj);
+    }
+    casterCulling_ = true;
+}
+
+bool Renderer::castsIntoView(const WorldBox& box) const {
+    // A lookup is made a little off the surface and filtered over a few texels around it,
+    // so a caster that just misses a visible point along the sunlight may still darken it:
+    // the box grows by that reach (the normal offset is two texels) before the test.
+    const float margin = 3.0f * shadowNormalOffset_ + 0.25f;
+    const WorldBox grown{box.centre, box.extent + Vector3{margin, margin, margin}};
+    for (const Frustum& view : receiverViews_)
+        if (view.reachedAlong(grown, sunlight_))
+            return true;
+    return false;
+}
+
+bool Renderer::shadowMapServes(const Camera& camera) const {
+    if (!casterCulling_)
+        return true;
+    for (const ShadowReceiver& r : shadowReceivers_)
+        if (r.camera == &camera)
+            return r.viewProj == camera.viewProjectionMatrix().m;
+    return false;
+}
+
 void Renderer::renderCameraGpu(Camera& camera) {
     ++stats_.cameras;
     GlState& st = gl_->state;
@@ -567,18 +627,56 @@ void Renderer::renderCameraGpu(Camera& camera) {
     passCamera_ = nullptr;
 }
 
+glm::mat4 Renderer::worldMatrixOf(const Transform& t) {
+    const glm::mat4 local = Matrix4::trs(t.localPosition(), t.localRotation(), t.localScale()).m;
+    const Transform* parent = t.parent();
+    if (!parent)
+        return local;
+    PlacedParent& slot =
+        placedParents_[(reinterpret_cast<std::uintptr_t>(parent) >> 4) % kPlacedParents];
+    if (slot.transform != parent || slot.gathering != gathering_) {
+        const glm::mat4 world = worldMatrixOf(*parent);
+        slot = {parent, gathering_, world};
+        return world * local;
+    }
+    return slot.world * local;
+}
+
+void Renderer::gatherMeshes() {
+    sceneMeshes_.clear();
+    ++gathering_;
+    for (MeshRenderer* r : rt_.enabledOfKind<MeshRenderer>()) {
+        if (&r->runtime() != &rt_ || !r->mesh || !r->sharedMaterial())
+            continue;
+        Mesh& mesh = *r->mesh;
+        const bool uploaded = mesh.gpuVao && mesh.gpuVersion == mesh.version();
+        if (uploaded ? mesh.gpuIndexCount == 0 : !gl_->uploadMesh(mesh))
+            continue;
+        const glm::mat4 model = worldMatrixOf(r->transform());
+        if (r->drawnFrame != frameNumber_) {
+            // First seen: standing still until it moves.
+            if (r->drawnFrame != 0 &&
+                (model != r->drawnModel.m || mesh.version() != r->drawnVersion))
+                r->movedFrame = frameNumber_;
+            r->drawnModel.m = model;
+            r->drawnVersion = mesh.version();
+            r->drawnFrame = frameNumber_;
+        }
+        const bool moving = r->movedFrame != 0 && frameNumber_ - r->movedFrame < kMovingFrames;
+        sceneMeshes_.push_back({r, model, r->layer(), moving});
+    }
+}
+
 void Renderer::collectOpaque(int mask, const Frustum& frustum) {
     opaque_.clear();
     transparent_.clear();
     std::size_t sequence = 0;
-    for (MeshRenderer* r : rt_.enabledOfKind<MeshRenderer>()) {
-        if (&r->runtime() != &rt_ || !r->mesh || !r->sharedMaterial() ||
-            !layerVisible(mask, r->layer()) || (passDepthOnly_ && !r->castShadows))
+    for (const SceneMesh& sm : sceneMeshes_) {
+        MeshRenderer* r = sm.renderer;
+        if (!layerVisible(mask, sm.layer) || (passDepthOnly_ && !r->castShadows))
             continue;
         Mesh& mesh = *r->mesh;
-        if (!gl_->uploadMesh(mesh))
-            continue;
-        const glm::mat4 model = r->transform().localToWorldMatrix().m;
+        const glm::mat4& model = sm.model;
         const Material& material = *r->sharedMaterial();
         if (material.color().a < 1.0f) {
             Vector3 lo, hi;
@@ -614,7 +712,7 @@ void Renderer::collectOpaque(int mask, const Frustum& frustum) {
                 shadowed = shadowed || s;
             }
             opaque_.push_back({r, &material, model, r->queue, shader, first, count, small, shadowed,
-                               distance, sequence++});
+                               distance, sequence++, sm.moving});
         }
     }
 }
@@ -623,6 +721,8 @@ bool Renderer::chunkInView(const Mesh::GpuChunk& chunk, const glm::mat4& model,
                            const Frustum& frustum, float& distance, bool& shadowed) const {
     const WorldBox box = WorldBox::around(chunk.min, chunk.max, model);
     if (options_.cull && !frustum.intersects(box))
+        return false;
+    if (passDepthOnly_ && casterCulling_ && !castsIntoView(box))
         return false;
     distance = box.distanceTo(passCameraPos_);
     // Outside the shadow map's box nothing can shade it: the plain program gives the same
@@ -646,32 +746,54 @@ template <typename Item> bool Renderer::drawsBefore(const Item& a, const Item& b
 void Renderer::drawOpaque() {
     // Group the small meshes of one queue and material so each group is one draw; then draw
     // the groups and the other meshes front to back within each queue, so near surfaces fill
-    // the depth buffer first and hidden pixels behind them are never shaded.
+    // the depth buffer first and hidden pixels behind them are never shaded. The meshes on
+    // the move group apart from those standing still, whose batches stay on the GPU.
     std::sort(opaque_.begin(), opaque_.end(), [this](const OpaqueItem& a, const OpaqueItem& b) {
-        if (options_.sort && a.queue == b.queue && a.small != b.small)
-            return a.small;
-        if (options_.sort && a.queue == b.queue && a.small && a.material != b.material)
-            return a.material < b.material;
-        if (options_.sort && a.queue == b.queue && a.small && a.shadowed != b.shadowed)
-            return a.shadowed;
+        if (options_.sort && a.queue == b.queue) {
+            if (a.small != b.small)
+                return a.small;
+            if (a.small && a.moving != b.moving)
+                return a.moving;
+            if (a.small && a.material != b.material)
+                return a.material < b.material;
+            if (a.small && a.shadowed != b.shadowed)
+                return a.shadowed;
+            if (a.small && a.moving && a.renderer->mesh != b.renderer->mesh)
+                return a.renderer->mesh < b.renderer->mesh;
+            // A batch of meshes standing still keeps the order they were found in, so it
+            // is the same batch, kept on the GPU, however the camera turns.
+            if (a.small && !a.moving)
+                return a.sequence < b.sequence;
+        }
         return drawsBefore(a, b);
     });
     draws_.clear();
     for (std::size_t i = 0; i < opaque_.size();) {
+        if (opaque_[i].small && opaque_[i].moving && options_.sort) {
+            i = groupMoving(i);
+            continue;
+        }
         std::size_t j = i + 1;
+        float distance = opaque_[i].distance; // a batch draws where its nearest mesh does
+        std::size_t sequence = opaque_[i].sequence;
         if (opaque_[i].small && options_.sort) {
             std::size_t vertices = opaque_[i].renderer->mesh->vertexCount();
-            while (j < opaque_.size() && opaque_[j].small && opaque_[j].queue == opaque_[i].queue &&
+            while (j < opaque_.size() && opaque_[j].small && !opaque_[j].moving &&
+                   opaque_[j].queue == opaque_[i].queue &&
                    opaque_[j].material == opaque_[i].material &&
                    opaque_[j].shadowed == opaque_[i].shadowed) {
                 vertices += opaque_[j].renderer->mesh->vertexCount();
                 if (vertices > kBatchVertices)
                     break;
+                if (opaque_[j].distance < distance) {
+                    distance = opaque_[j].distance;
+                    sequence = opaque_[j].sequence;
+                }
                 ++j;
             }
         }
-        draws_.push_back({opaque_[i].queue, opaque_[i].distance, opaque_[i].sequence,
-                          static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j - i)});
+        draws_.push_back({opaque_[i].queue, distance, sequence, static_cast<std::uint32_t>(i),
+                          static_cast<std::uint32_t>(j - i)});
         i = j;
     }
     std::sort(draws_.begin(), draws_.end(),
@@ -679,9 +801,90 @@ void Renderer::drawOpaque() {
     for (const OpaqueDraw& d : draws_) {
         if (d.count == 1)
             drawMeshItem(opaque_[d.first]);
+        else if (d.instanced)
+            drawInstanced(d);
         else
             drawBatch(d);
     }
+}
+
+std::size_t Renderer::groupMoving(std::size_t first) {
+    const OpaqueItem& head = opaque_[first];
+    std::size_t end = first + 1;
+    while (end < opaque_.size() && opaque_[end].small && opaque_[end].moving &&
+           opaque_[end].queue == head.queue && opaque_[end].material == head.material &&
+           opaque_[end].shadowed == head.shadowed)
+        ++end;
+    // The items come by mesh, nearest first within each: a run of two or more copies is one
+    // instanced draw. The meshes met once are moved behind the runs, in the order they came,
+    // and drawn in CPU batches.
+    singles_.clear();
+    std::size_t write = first;
+    for (std::size_t i = first; i < end;) {
+        std::size_t j = i + 1;
+        while (j < end && opaque_[j].renderer->mesh == opaque_[i].renderer->mesh)
+            ++j;
+        if (j - i == 1) {
+            singles_.push_back(opaque_[i]);
+        } else {
+            const OpaqueItem nearest = opaque_[i];
+            for (std::size_t k = i; k < j; ++k)
+                opaque_[write + k - i] = opaque_[k];
+            draws_.push_back({nearest.queue, nearest.distance, nearest.sequence,
+                              static_cast<std::uint32_t>(write), static_cast<std::uint32_t>(j - i),
+                              true});
+            write += j - i;
+        }
+        i = j;
+    }
+    std::copy(singles_.begin(), singles_.end(),
+              opaque_.begin() + static_cast<std::ptrdiff_t>(write));
+    for (std::size_t i = write; i < end;) {
+        std::size_t j = i + 1;
+        std::size_t vertices = opaque_[i].renderer->mesh->vertexCount();
+        float distance = opaque_[i].distance;
+        std::size_t sequence = opaque_[i].sequence;
+        while (j < end) {
+            vertices += opaque_[j].renderer->mesh->vertexCount();
+            if (vertices > kBatchVertices)
+                break;
+            if (opaque_[j].distance < distance) {
+                distance = opaque_[j].distance;
+                sequence = opaque_[j].sequence;
+            }
+            ++j;
+        }
+        draws_.push_back({head.queue, distance, sequence, static_cast<std::uint32_t>(i),
+                          static_cast<std::uint32_t>(j - i)});
+        i = j;
+    }
+    return end;
+}
+
+void Renderer::drawInstanced(const OpaqueDraw& d) {
+    const OpaqueItem& head = opaque_[d.first];
+    MeshProgram* p = useInstancedProgram(head.shader, head.shadowed);
+    if (!p) {
+        for (std::uint32_t i = d.first; i < d.first + d.count; ++i)
+            drawMeshItem(opaque_[i]);
+        return;
+    }
+    instances_.clear();
+    for (std::uint32_t i = d.first; i < d.first + d.count; ++i) {
+        const glm::mat4& model = opaque_[i].model;
+        instances_.push_back(
+            {model, passDepthOnly_ ? glm::mat3(1.0f) : glm::inverseTranspose(glm::mat3(model))});
+    }
+    if (!passDepthOnly_)
+        setMaterialUniforms(*p, *head.material, head.shader);
+    if (!gl_->bindInstances(*head.renderer->mesh, instances_))
+        return;
+    glDrawElementsInstanced(
+        GL_TRIANGLES, static_cast<GLsizei>(head.indexCount), GL_UNSIGNED_INT,
+        reinterpret_cast<const void*>(static_cast<std::uintptr_t>(head.firstIndex) *
+                                      sizeof(std::uint32_t)),
+        static_cast<GLsizei>(d.count));
+    ++stats_.drawCalls;
 }
 
 void Renderer::drawSky(const glm::mat4& viewProj) {
@@ -825,8 +1028,10 @@ void Renderer::drawBatch(const OpaqueDraw& d) {
     const OpaqueItem& head = opaque_[d.first];
     // A batch whose meshes have not moved since it was last drawn is drawn from the copy
     // kept on the GPU; one seen for the first time is streamed, and kept when seen again.
-    const std::uint64_t key = batchKey(d);
-    const GlBackend::KeptBatch* kept = gl_->findKeptBatch(key, frameNumber_);
+    // One of meshes on the move is streamed every time.
+    const std::uint64_t key = head.moving ? 0 : batchKey(d);
+    const GlBackend::KeptBatch* kept =
+        head.moving ? nullptr : gl_->findKeptBatch(key, frameNumber_);
     if (!kept) {
         batchVertices_.clear();
         batchIndices_.clear();
@@ -836,7 +1041,8 @@ void Renderer::drawBatch(const OpaqueDraw& d) {
             GlBackend::appendWorldVertices(*item.renderer->mesh, item.model, normal, batchVertices_,
                                            batchIndices_);
         }
-        if (seenRecently(key)) {
+        if (head.moving) {
+        } else if (seenRecently(key)) {
             kept = gl_->keepBatch(key, frameNumber_, batchVertices_, batchIndices_);
         } else {
             recentBatches_[recentNext_] = key;

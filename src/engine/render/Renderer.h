@@ -37,12 +37,16 @@ class RenderTexture;
 class ScreenLookPass;
 class Material;
 class Frustum;
+struct WorldBox;
 class Light;
+class Transform;
 class MeshRenderer;
 class SpriteRenderer;
 class ParticleSystem;
 struct MeshProgram;
 struct MeshVertex;
+struct MeshInstance;
+enum class ShaderKind;
 
 struct RendererDef {
     RenderMode mode = RenderMode::Null;
@@ -159,23 +163,58 @@ private:
         bool shadowed; // lies where the shadow map reaches: drawn with the shadow lookup
         float distance;
         std::size_t sequence;
+        bool moving = false; // moved lately: kept out of the batches of meshes standing still
     };
-    /// A run of opaque items drawn by one call.
+    /// A run of opaque items drawn by one call: one item, a batch placed in the world on the
+    /// CPU, or copies of one mesh placed by the GPU.
     struct OpaqueDraw {
         int queue;
         float distance;
         std::size_t sequence;
         std::uint32_t first, count;
+        bool instanced = false;
     };
+    /// A mesh renderer that can be drawn this frame, placed once for every pass.
+    struct SceneMesh {
+        MeshRenderer* renderer;
+        glm::mat4 model;
+        int layer;
+        bool moving;
+    };
+    /// World matrices of the parents met while gathering, so the objects of one car or one
+    /// building share their parents' work. Entries of an earlier gathering are stale.
+    struct PlacedParent {
+        const Transform* transform = nullptr;
+        std::uint64_t gathering = 0;
+        glm::mat4 world{1.0f};
+    };
+    static constexpr std::size_t kPlacedParents = 256;
     /// Meshes up to this size join the batches of their material...
     static constexpr std::size_t kBatchedMeshVertices = 1024;
     /// ...up to this many vertices a batch.
     static constexpr std::size_t kBatchVertices = 32768;
+    /// A mesh counts as moving for this many frames after it last moved (or its data
+    /// changed), so one that pauses for a moment does not join and leave batches.
+    static constexpr std::uint64_t kMovingFrames = 30;
 
     void collectCameras();
     const Light* sceneLight() const;
     void renderShadowMap();
+    /// Notes what this frame's cameras see, so the shadow map leaves out the casters whose
+    /// shadows cannot fall there.
+    void prepareCasterCulling();
+    /// Whether a caster inside this box can shade anything the cameras of the shadow map see.
+    bool castsIntoView(const WorldBox& box) const;
+    /// Whether the shadow map drawn last holds every caster that can shade this camera's view.
+    bool shadowMapServes(const Camera& camera) const;
+    /// The drawable mesh renderers and where they are, for every pass of this frame.
+    void gatherMeshes();
+    /// The same matrix as Transform::localToWorldMatrix, from the parents already placed.
+    glm::mat4 worldMatrixOf(const Transform& t);
     void collectOpaque(int cullingMask, const Frustum& frustum);
+    /// Groups the sorted moving items of one queue, material and shadow lookup from `first`
+    /// on: copies of one mesh become instanced draws, the rest CPU batches. Returns the end.
+    std::size_t groupMoving(std::size_t first);
     bool chunkInView(const Mesh::GpuChunk& chunk, const glm::mat4& model, const Frustum& frustum,
                      float& distance, bool& shadowed) const;
     /// Where the screen cameras draw this frame: the screen, or at Low the smaller picture
@@ -191,6 +230,7 @@ private:
     static void boundsOfChunks(const Mesh& mesh, Vector3& min, Vector3& max);
     void setMaterialUniforms(const MeshProgram& p, const Material& m, int kind);
     void drawBatch(const OpaqueDraw& d);
+    void drawInstanced(const OpaqueDraw& d);
     /// What a batch holds (its meshes, their data's versions and where they are), hashed.
     std::uint64_t batchKey(const OpaqueDraw& d) const;
     bool seenRecently(std::uint64_t key) const;
@@ -208,6 +248,12 @@ private:
     void closeGpu();
     int shaderKindOf(const Material& m);
     MeshProgram& useMeshProgram(int kind, bool shadowed = false);
+    /// The instanced variant of the same program, or nullptr when there is none.
+    MeshProgram* useInstancedProgram(int kind, bool shadowed);
+    /// The program variant this pass draws a material's shader kind with.
+    ShaderKind passShaderKind(int kind, bool shadowed) const;
+    /// Makes the program current with this pass's uniforms loaded.
+    MeshProgram& usePassProgram(MeshProgram& p);
     void drawMeshItem(const OpaqueItem& item);
     void drawSpriteItem(SpriteRenderer& s);
     /// Sprites first..end-1 of the blended list, all of one texture, in one draw.
@@ -245,8 +291,13 @@ private:
     bool drawingOverlays_ = false;
     std::vector<Camera*> cameras_;
     std::vector<DrawItem> transparent_;
+    std::vector<SceneMesh> sceneMeshes_;
+    PlacedParent placedParents_[kPlacedParents];
+    std::uint64_t gathering_ = 0;
     std::vector<OpaqueItem> opaque_;
+    std::vector<OpaqueItem> singles_; // scratch of groupMoving
     std::vector<OpaqueDraw> draws_;
+    std::vector<MeshInstance> instances_;
     std::vector<MeshVertex> batchVertices_;
     // Keys of the batches streamed lately: one seen again is kept on the GPU (GlBackend).
     static constexpr std::size_t kRecentBatches = 256;
@@ -271,6 +322,16 @@ private:
     const Frustum* shadowFrustum_ = nullptr; // the shadow map's box, during a camera pass
     float shadowTexel_ = 0;                  // one texel of the map in its coordinates
     float shadowNormalOffset_ = 0;           // metres off the surface a lookup is made
+    // The cameras the shadow map is drawn for, with their view-projections then; casters
+    // are culled against their views swept along the sunlight when casterCulling_ is on.
+    struct ShadowReceiver {
+        const Camera* camera;
+        glm::mat4 viewProj;
+    };
+    std::vector<ShadowReceiver> shadowReceivers_;
+    std::vector<Frustum> receiverViews_;
+    glm::vec3 sunlight_{0, -1, 0};
+    bool casterCulling_ = false;
     std::vector<MeshVertex> particleVertices_;
     std::vector<std::uint32_t> particleIndices_;
 };

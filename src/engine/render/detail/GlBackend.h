@@ -46,6 +46,13 @@ struct MeshProgram {
           lightDir = -1, lightColor = -1, ambient = -1, fogColor = -1, fog = -1, mainTex = -1,
           shadowMatrix = -1, shadowMap = -1, shadowTexel = -1, shadowNormalOffset = -1;
     std::uint64_t passStamp = 0; // the camera pass whose frame uniforms are loaded
+    const char* defines = "";    // the variant's switches in the shared source
+};
+
+/// Where one copy of a mesh drawn many times by one call is placed (model and normal matrix).
+struct MeshInstance {
+    glm::mat4 model;
+    glm::mat3 normal;
 };
 
 struct OverlayProgram {
@@ -82,6 +89,9 @@ public:
     GlState state;
 
     MeshProgram& meshProgram(ShaderKind kind) { return meshPrograms_[static_cast<int>(kind)]; }
+    /// The variant that takes each copy's placement from the instances bound with
+    /// bindInstances (linked on first use); nullptr (logged once) when it cannot be made.
+    MeshProgram* instancedMeshProgram(ShaderKind kind);
     OverlayProgram overlay;
     SkyProgram sky;
 
@@ -102,6 +112,9 @@ public:
     static void appendWorldVertices(const Mesh& mesh, const glm::mat4& model,
                                     const glm::mat3& normal, std::vector<MeshVertex>& vertices,
                                     std::vector<std::uint32_t>& indices);
+    /// Binds the mesh (uploading changed data) with these placements of it, for one
+    /// instanced draw with an instanced program; false when the mesh has nothing to draw.
+    bool bindInstances(Mesh& mesh, const std::vector<MeshInstance>& instances);
     /// Makes the framebuffer of a render texture (cleared to transparent) if it has none.
     void ensureRenderTarget(RenderTexture& rt);
     /// The sun's shadow map: a depth-only framebuffer `size` texels square (made or remade
@@ -150,6 +163,10 @@ private:
 
     std::unique_ptr<GraphicsDevice> device_;
     MeshProgram meshPrograms_[static_cast<int>(ShaderKind::Count)];
+    MeshProgram instancedPrograms_[static_cast<int>(ShaderKind::Count)];
+    bool instancedFailed_[static_cast<int>(ShaderKind::Count)] = {};
+    GLuint instanceVao_ = 0, instanceVbo_ = 0;
+    std::size_t instanceVboSize_ = 0;
     GLuint white_ = 0;
     GLuint samplerRepeatMip_ = 0, samplerClampMip_ = 0, samplerRepeat_ = 0, samplerClamp_ = 0;
     GLuint samplerRepeatOneMip_ = 0, samplerShadow_ = 0;
