@@ -262,6 +262,47 @@ TEST_F(GpuRender, ABatchKeptOnTheGpuFollowsAMovedOrChangedMesh) {
     EXPECT_EQ(colourAt({2, 0, 5}), Color::red());
 }
 
+TEST_F(GpuRender, CopiesOfAMovingMeshDrawnByOneCallLookAsEachDrawnAlone) {
+    // Moving copies of one mesh and material are one instanced draw, each copy placed by the
+    // GPU: turned, stretched or not, each must be lit and placed as when drawn by itself.
+    LitScene s = buildLitScene(rt);
+    s.box->setEnabled(false);
+    s.backdrop->setEnabled(false);
+    MeshPtr mesh = primitives::sphere(0.6f);
+    auto material = std::make_shared<Material>("Standard", Color::white(), "White");
+    Transform* copies[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        auto& obj = rt.createObject("Copy" + std::to_string(i));
+        obj.transform().setPosition({-2.4f + 1.6f * i, 0, 6});
+        if (i == 3)
+            obj.transform().setLocalScale({0.5f, 1.6f, 0.8f}); // normals turn apart from faces
+        obj.addComponent<MeshRenderer>(mesh, material);
+        copies[i] = &obj.transform();
+    }
+    for (int frame = 0; frame < 3; ++frame) {
+        for (int i = 0; i < 4; ++i)
+            copies[i]->setRotation(
+                Quaternion::euler(25.0f * i + 7.0f * frame, 40.0f - 9.0f * i, 0));
+        renderer->renderFrame();
+    }
+    Texture together(1, 1), alone(1, 1);
+    s.target->readPixels(together);
+    EXPECT_EQ(renderer->stats().drawCalls, 1) << "the four copies are one draw";
+
+    renderer->options().batch = false;
+    renderer->renderFrame();
+    s.target->readPixels(alone);
+    EXPECT_EQ(renderer->stats().drawCalls, 4);
+    int worst = 0;
+    for (std::size_t i = 0; i < together.pixels().size(); ++i)
+        worst = std::max(worst, std::abs(int(together.pixels()[i]) - int(alone.pixels()[i])));
+    EXPECT_LE(worst, 2);
+    int lit = 0;
+    for (int x = 0; x < together.width(); ++x)
+        lit += together.getPixel(x, 48).r > 0.3f;
+    EXPECT_GT(lit, 20) << "the copies are in the picture";
+}
+
 TEST_F(GpuRender, DisabledCameraRendersOnlyOnDemand) {
     LitScene s = buildLitScene(rt);
     s.camera->setEnabled(false);

@@ -106,5 +106,62 @@ TEST_F(Shadows, EachQualityGroundsTheBoxItsOwnWay) {
     }
 }
 
+TEST_F(Shadows, TheMapHoldsTheCastersWhoseShadowsCanFallInViewAndNoOthers) {
+    // High over the far ground, out of sight, the box still throws its shadow into view; under
+    // the camera it throws it where nothing is seen, and costs no draw in the map.
+    BoxOverGround s = buildBoxOverGround(rt);
+    SceneObject& box = *rt.activeScene().root("Box");
+    MeshRenderer& caster = *box.getComponent<MeshRenderer>();
+    rt.step(1.0f / 60);
+    caster.setEnabled(false);
+    renderer->renderFrame();
+    const int drawsWithout = renderer->stats().drawCalls;
+    const Vector3 shade{0, 0, 1.07f}, open{3, 0, 1.07f}; // under the sun's ray through (0, 12, 8)
+    caster.setEnabled(true);
+    const struct {
+        Vector3 at;
+        bool shadesTheView;
+    } cases[] = {{{0, 12, 8}, true}, {{0, 1, -8.5f}, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shadesTheView);
+        box.transform().setPosition(c.at);
+        const Vector3 v = s.camera->worldToViewportPoint(c.at);
+        ASSERT_TRUE(v.z < 0 || v.y < -0.2f || v.y > 1.2f) << "the box is out of sight";
+        renderer->renderFrame();
+        EXPECT_EQ(renderer->stats().drawCalls, drawsWithout + (c.shadesTheView ? 1 : 0))
+            << "drawn into the map only, being out of sight";
+        const float lit = groundAt(*renderer, *s.camera, open).r;
+        if (c.shadesTheView) {
+            EXPECT_LT(groundAt(*renderer, *s.camera, shade).r, lit * 0.8f);
+        }
+    }
+}
+
+TEST_F(Shadows, ACameraDrawnOnDemandSeesShadowsTheFramesCamerasCouldNot) {
+    // The box under the main camera, below its view, is left out of the frame's map; a camera
+    // looking at the ground it shades, drawn on demand, still finds its shadow there.
+    buildBoxOverGround(rt);
+    rt.activeScene().root("Box")->transform().setPosition({0, 1, -8.5f});
+    auto image = std::make_shared<RenderTexture>(64, 64, "Rear");
+    auto& rearObj = rt.createObject("Rear Camera");
+    rearObj.transform().setPosition({0, 6, -15});
+    rearObj.transform().setRotation(Quaternion::euler(45, 0, 0));
+    auto& rear = rearObj.addComponent<Camera>();
+    rear.targetTexture = image;
+    rear.setEnabled(false);
+    rt.step(1.0f / 60);
+    renderer->renderFrame();
+    rear.render();
+
+    Texture pixels(1, 1);
+    image->readPixels(pixels);
+    auto at = [&](Vector3 world) {
+        const Vector3 p = rear.worldToScreenPoint(world);
+        return pixels.getPixel(static_cast<int>(p.x), static_cast<int>(p.y));
+    };
+    const Vector3 shade{0, 0, -9.1f}, open{3, 0, -9.1f};
+    EXPECT_LT(at(shade).r, at(open).r * 0.8f) << toString(at(shade)) << " " << toString(at(open));
+}
+
 } // namespace
 } // namespace render_test
