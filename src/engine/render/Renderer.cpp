@@ -645,8 +645,8 @@ glm::mat4 Renderer::worldMatrixOf(const Transform& t) {
 void Renderer::gatherMeshes() {
     sceneMeshes_.clear();
     ++gathering_;
-    for (MeshRenderer* r : rt_.enabledOfKind<MeshRenderer>()) {
-        if (&r->runtime() != &rt_ || !r->mesh || !r->sharedMaterial())
+    for (MeshRenderer* r : rt_.enabledOfKind<MeshRenderer>()) { // this runtime's only
+        if (!r->mesh || !r->sharedMaterial())
             continue;
         Mesh& mesh = *r->mesh;
         const bool uploaded = mesh.gpuVao && mesh.gpuVersion == mesh.version();
@@ -663,7 +663,14 @@ void Renderer::gatherMeshes() {
             r->drawnFrame = frameNumber_;
         }
         const bool moving = r->movedFrame != 0 && frameNumber_ - r->movedFrame < kMovingFrames;
-        sceneMeshes_.push_back({r, model, r->layer(), moving});
+        Vector3 lo, hi;
+        boundsOfChunks(mesh, lo, hi);
+        const WorldBox box = WorldBox::around(lo, hi, model);
+        const Material& material = *r->sharedMaterial();
+        const bool small = options_.batch && mesh.gpuChunks.size() == 1 &&
+                           mesh.vertexCount() <= kBatchedMeshVertices;
+        sceneMeshes_.push_back({r, model, box.centre, box.extent, r->layer(),
+                                shaderKindOf(material), material.color().a < 1.0f, small, moving});
     }
 }
 
@@ -678,18 +685,23 @@ void Renderer::collectOpaque(int mask, const Frustum& frustum) {
         Mesh& mesh = *r->mesh;
         const glm::mat4& model = sm.model;
         const Material& material = *r->sharedMaterial();
-        if (material.color().a < 1.0f) {
-            Vector3 lo, hi;
-            boundsOfChunks(mesh, lo, hi);
-            const WorldBox box = WorldBox::around(lo, hi, model);
-            if (options_.cull && !frustum.intersects(box))
+        const WorldBox whole{sm.centre, sm.extent};
+        if (sm.seeThrough) {
+            if (options_.cull && !frustum.intersects(whole))
                 continue;
-            transparent_.push_back({0, r, r->queue, box.distanceTo(passCameraPos_), sequence++});
+            transparent_.push_back({0, r, r->queue, whole.distanceTo(passCameraPos_), sequence++});
             continue;
         }
-        const int shader = shaderKindOf(material);
-        const bool small = options_.batch && mesh.gpuChunks.size() == 1 &&
-                           mesh.vertexCount() <= kBatchedMeshVertices;
+        const int shader = sm.shader;
+        const bool small = sm.small;
+        if (mesh.gpuChunks.size() == 1) { // its box is the chunk's
+            float distance = 0;
+            bool shadowed = false;
+            if (boxInView(whole, frustum, distance, shadowed))
+                opaque_.push_back({r, &material, model, r->queue, shader, 0, mesh.gpuIndexCount,
+                                   small, shadowed, distance, sequence++, sm.moving});
+            continue;
+        }
         // Neighbouring chunks that are both in view lie side by side in the index buffer:
         // each unbroken run of them is one draw, nearest distance first.
         std::size_t c = 0;
@@ -719,7 +731,11 @@ void Renderer::collectOpaque(int mask, const Frustum& frustum) {
 
 bool Renderer::chunkInView(const Mesh::GpuChunk& chunk, const glm::mat4& model,
                            const Frustum& frustum, float& distance, bool& shadowed) const {
-    const WorldBox box = WorldBox::around(chunk.min, chunk.max, model);
+    return boxInView(WorldBox::around(chunk.min, chunk.max, model), frustum, distance, shadowed);
+}
+
+bool Renderer::boxInView(const WorldBox& box, const Frustum& frustum, float& distance,
+                         bool& shadowed) const {
     if (options_.cull && !frustum.intersects(box))
         return false;
     if (passDepthOnly_ && casterCulling_ && !castsIntoView(box))

@@ -178,7 +178,11 @@ private:
     struct SceneMesh {
         MeshRenderer* renderer;
         glm::mat4 model;
+        Vector3 centre, extent; // the world box around all of it
         int layer;
+        int shader;
+        bool seeThrough; // drawn with the transparent meshes
+        bool small;      // may join a batch
         bool moving;
     };
     /// World matrices of the parents met while gathering, so the objects of one car or one
@@ -215,6 +219,8 @@ private:
     /// Groups the sorted moving items of one queue, material and shadow lookup from `first`
     /// on: copies of one mesh become instanced draws, the rest CPU batches. Returns the end.
     std::size_t groupMoving(std::size_t first);
+    bool boxInView(const WorldBox& box, const Frustum& frustum, float& distance,
+                   bool& shadowed) const;
     bool chunkInView(const Mesh::GpuChunk& chunk, const glm::mat4& model, const Frustum& frustum,
                      float& distance, bool& shadowed) const;
     /// Where the screen cameras draw this frame: the screen, or at Low the smaller picture
