@@ -11,6 +11,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 #include "game/frame/Settings.h"
+#include "game/world/CarSpawn.h"
 
 #include <gtest/gtest.h>
 
@@ -71,6 +72,45 @@ TEST_P(ScenePicture, IsTheSameWithAndWithoutCullingSortingAndBatching) {
     const PictureDifference d = compare(*plain, *fast);
     EXPECT_LT(d.differingShare, 0.001) << GetParam() << " (worst channel " << d.maxChannel << ")";
     EXPECT_LE(renderer.stats().drawCalls, plainDraws) << GetParam();
+}
+
+TEST(ScenePictureWithCars, IsTheSameWhenCopiesOfOneCarAreDrawnTogether) {
+    // Eight more of the chosen car driving ahead of the camera: their parts are copies of one
+    // mesh each, drawn by one call per mesh, and cast their shadows from the map.
+    StoredPrefs::Scope prefs;
+    Runtime rt;
+    log::setConsoleEnabled(false);
+    Renderer& renderer = Renderer::create(rt, {RenderMode::Headless, 320, 180});
+    if (!renderer.hasGpu())
+        GTEST_SKIP() << "no headless GL ES 3.0 context (EGL) on this machine";
+    content::registerScenes(rt, game::Settings{});
+    ASSERT_TRUE(rt.loadSceneNow("City"));
+    auto* spawn = rt.findObjectOfType<game::CarSpawn>();
+    ASSERT_TRUE(spawn && !spawn->Cars.empty() && spawn->Cars[0].get());
+    const Transform& at = spawn->transform();
+    for (int i = 0; i < 8; ++i)
+        rt.instantiate(*spawn->Cars[0].get(),
+                       at.position() + at.forward() * (14.0f + 6.0f * static_cast<float>(i / 4)) +
+                           at.right() * (static_cast<float>(i % 4) - 1.5f) * 4.0f +
+                           Vector3{0, 1, 0},
+                       at.rotation());
+    rt.service<Input>().setButtonHeld("Gas", true);
+    for (int i = 0; i < 90; ++i) {
+        rt.step(1.0f / 60);
+        renderer.renderFrame(); // the cars' parts count as moving
+    }
+
+    renderer.options() = {.cull = false, .sort = false, .batch = false};
+    renderer.renderFrame();
+    const TexturePtr plain = renderer.readScreen();
+    const int plainDraws = renderer.stats().drawCalls;
+    renderer.options() = {};
+    renderer.renderFrame();
+    const TexturePtr fast = renderer.readScreen();
+
+    const PictureDifference d = compare(*plain, *fast);
+    EXPECT_LT(d.differingShare, 0.001) << "worst channel " << d.maxChannel;
+    EXPECT_LT(renderer.stats().drawCalls, plainDraws / 4);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, ScenePicture,
