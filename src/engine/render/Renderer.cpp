@@ -776,10 +776,6 @@ void Renderer::drawOpaque() {
                 return a.shadowed;
             if (a.small && a.moving && a.renderer->mesh != b.renderer->mesh)
                 return a.renderer->mesh < b.renderer->mesh;
-            // A batch of meshes standing still keeps the order they were found in, so it
-            // is the same batch, kept on the GPU, however the camera turns.
-            if (a.small && !a.moving)
-                return a.sequence < b.sequence;
         }
         return drawsBefore(a, b);
     });
@@ -790,8 +786,6 @@ void Renderer::drawOpaque() {
             continue;
         }
         std::size_t j = i + 1;
-        float distance = opaque_[i].distance; // a batch draws where its nearest mesh does
-        std::size_t sequence = opaque_[i].sequence;
         if (opaque_[i].small && options_.sort) {
             std::size_t vertices = opaque_[i].renderer->mesh->vertexCount();
             while (j < opaque_.size() && opaque_[j].small && !opaque_[j].moving &&
@@ -801,15 +795,11 @@ void Renderer::drawOpaque() {
                 vertices += opaque_[j].renderer->mesh->vertexCount();
                 if (vertices > kBatchVertices)
                     break;
-                if (opaque_[j].distance < distance) {
-                    distance = opaque_[j].distance;
-                    sequence = opaque_[j].sequence;
-                }
                 ++j;
             }
         }
-        draws_.push_back({opaque_[i].queue, distance, sequence, static_cast<std::uint32_t>(i),
-                          static_cast<std::uint32_t>(j - i)});
+        draws_.push_back({opaque_[i].queue, opaque_[i].distance, opaque_[i].sequence,
+                          static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j - i)});
         i = j;
     }
     std::sort(draws_.begin(), draws_.end(),
@@ -1014,23 +1004,33 @@ void Renderer::setMaterialUniforms(const MeshProgram& p, const Material& m, int 
 }
 
 std::uint64_t Renderer::batchKey(const OpaqueDraw& d) const {
-    std::uint64_t h = 1469598103934665603ull; // FNV-1a over the batch's contents
-    auto mix = [&h](const void* data, std::size_t size) {
-        const auto* b = static_cast<const unsigned char*>(data);
-        for (std::size_t i = 0; i < size; ++i) {
-            h ^= b[i];
-            h *= 1099511628211ull;
-        }
-    };
+    // Each mesh's part (FNV-1a over what it is, where, then scrambled) is summed, so the key
+    // names the batch's contents in any order: the same meshes met in another order as the
+    // camera turns draw the same pixels, and are drawn from the copy kept on the GPU.
+    std::uint64_t key = 0;
     for (std::uint32_t i = d.first; i < d.first + d.count; ++i) {
         const OpaqueItem& item = opaque_[i];
+        std::uint64_t h = 1469598103934665603ull;
+        auto mix = [&h](const void* data, std::size_t size) {
+            const auto* b = static_cast<const unsigned char*>(data);
+            for (std::size_t k = 0; k < size; ++k) {
+                h ^= b[k];
+                h *= 1099511628211ull;
+            }
+        };
         const Mesh* mesh = item.renderer->mesh.get();
         const std::uint64_t version = mesh->version();
         mix(&mesh, sizeof mesh);
         mix(&version, sizeof version);
         mix(&item.model, sizeof item.model);
+        h ^= h >> 30;
+        h *= 0xbf58476d1ce4e5b9ull;
+        h ^= h >> 27;
+        h *= 0x94d049bb133111ebull;
+        h ^= h >> 31;
+        key += h;
     }
-    return h == 0 ? 1 : h;
+    return key == 0 ? 1 : key;
 }
 
 bool Renderer::seenRecently(std::uint64_t key) const {
