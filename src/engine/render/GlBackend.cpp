@@ -668,33 +668,58 @@ void GlBackend::streamWorld(const std::vector<MeshVertex>& vertices,
     glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ib), indices.data());
 }
 
-bool GlBackend::ensureShadowTarget(int size) {
-    if (shadowFbo_ && shadowSize_ == size)
-        return true;
-    if (shadowFbo_ || shadowDepth_)
-        gpu::releaseFramebuffer(shadowFbo_, shadowDepth_, 0);
-    shadowFbo_ = shadowDepth_ = 0;
-    glGenTextures(1, &shadowDepth_);
-    state.bindTexture(0, shadowDepth_, state.samplers[0]);
+namespace {
+
+/// A depth-only framebuffer `size` texels square over a depth texture; false when incomplete.
+bool makeDepthTarget(GlState& state, int size, GLuint& fbo, GLuint& depth) {
+    glGenTextures(1, &depth);
+    state.bindTexture(0, depth, state.samplers[0]);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
                  GL_UNSIGNED_INT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glGenFramebuffers(1, &shadowFbo_);
-    state.bindFramebuffer(shadowFbo_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowDepth_, 0);
+    glGenFramebuffers(1, &fbo);
+    state.bindFramebuffer(fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depth, 0);
     const GLenum none = GL_NONE;
     glDrawBuffers(1, &none);
     glReadBuffer(GL_NONE);
-    const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
+} // namespace
+
+bool GlBackend::ensureShadowTarget(int size) {
+    if (shadowFbo_ && stillFbo_ && shadowSize_ == size)
+        return true;
+    if (shadowFbo_ || shadowDepth_)
+        gpu::releaseFramebuffer(shadowFbo_, shadowDepth_, 0);
+    if (stillFbo_ || stillDepth_)
+        gpu::releaseFramebuffer(stillFbo_, stillDepth_, 0);
+    shadowFbo_ = shadowDepth_ = stillFbo_ = stillDepth_ = 0;
+    shadowSize_ = 0;
+    const bool ok = makeDepthTarget(state, size, shadowFbo_, shadowDepth_) &&
+                    makeDepthTarget(state, size, stillFbo_, stillDepth_);
     if (!ok) {
         log::error("The shadow map framebuffer is incomplete; no shadows are drawn");
         gpu::releaseFramebuffer(shadowFbo_, shadowDepth_, 0);
-        shadowFbo_ = shadowDepth_ = 0;
+        gpu::releaseFramebuffer(stillFbo_, stillDepth_, 0);
+        shadowFbo_ = shadowDepth_ = stillFbo_ = stillDepth_ = 0;
         return false;
     }
     shadowSize_ = size;
+    ++shadowTargetsMade_;
     return true;
+}
+
+void GlBackend::copyStillShadows() {
+    // Same size and format on both sides: a plain copy of the depths, nothing filtered.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, stillFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo_);
+    glBlitFramebuffer(0, 0, shadowSize_, shadowSize_, 0, 0, shadowSize_, shadowSize_,
+                      GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    state.framebuffer = shadowFbo_;
 }
 
 bool GlBackend::createTarget(int width, int height, GLuint& fbo, GLuint& color, GLuint& depth) {

@@ -16,6 +16,7 @@
 #include "engine/render/detail/GlBackend.h"
 #include "engine/render/detail/GlScreenDraw.h"
 #include "engine/render/detail/ScreenLookPass.h"
+#include "engine/render/detail/ShadowFraming.h"
 
 #include <algorithm>
 #include <cmath>
@@ -63,7 +64,9 @@ std::uint8_t byteOf(float v) {
 
 } // namespace
 
-Renderer::Renderer(Runtime& rt) : rt_(rt), nullDraw_(std::make_unique<NullScreenDraw>()) {}
+Renderer::Renderer(Runtime& rt)
+    : rt_(rt), nullDraw_(std::make_unique<NullScreenDraw>()),
+      shadowFraming_(std::make_unique<ShadowFraming>()) {}
 
 Renderer::~Renderer() {
     closeGpu();
@@ -440,69 +443,6 @@ const Light* Renderer::sceneLight() const {
         if (&l->runtime() == &rt_)
             return l;
     return nullptr;
-}
-
-void Renderer::renderShadowMap() {
-    shadowsReady_ = false;
-    const Light* light = sceneLight();
-    const Camera* view = nullptr;
-    for (const Camera* c : cameras_)
-        if (!c->targetTexture && (!view || c->sceneObject().tag() == "MainCamera"))
-            view = c;
-    if (!light || !light->shadows || !view || !options_.shadows ||
-        options_.quality == RenderQuality::Low)
-        return;
-    // Medium: half the map's resolution (a quarter of its texels to draw and keep).
-    const int wanted = options_.quality == RenderQuality::Medium ? light->shadowResolution / 2
-                                                                 : light->shadowResolution;
-    const int size = std::clamp(wanted, 256, 4096);
-    if (!gl_->ensureShadowTarget(size))
-        return;
-
-    // A square of the sun's view around the ground the camera looks at, deep enough to hold
-    // every caster between it and the sun, moved in whole texels so shadow edges stay still
-    // while the camera moves.
-    const float radius = std::max(light->shadowDistance, 1.0f);
-    const float depth = radius + 200.0f;
-    const Vector3 d = light->direction().normalized();
-    const Vector3 focus =
-        view->transform().position() + view->transform().forward() * radius * 0.6f;
-    const glm::vec3 sun(d.x, d.y, d.z), centre(focus.x, focus.y, focus.z);
-    const glm::vec3 up = std::abs(d.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
-    const glm::mat4 lightView = glm::lookAtLH(centre - sun * depth, centre, up);
-    glm::mat4 lightProj = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.0f, 2.0f * depth);
-    const glm::vec4 origin = lightProj * lightView * glm::vec4(0, 0, 0, 1);
-    const float half = static_cast<float>(size) * 0.5f;
-    lightProj[3][0] += (std::round(origin.x * half) - origin.x * half) / half;
-    lightProj[3][1] += (std::round(origin.y * half) - origin.y * half) / half;
-    const glm::mat4 lightViewProj = lightProj * lightView;
-    shadowViewProj_ = lightViewProj;
-    const glm::mat4 toTexture = glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) *
-                                glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
-    shadowMatrix_ = toTexture * lightViewProj;
-    shadowTexel_ = 1.0f / static_cast<float>(size);
-    shadowNormalOffset_ = 2.0f * (2.0f * radius / static_cast<float>(size));
-
-    GlState& st = gl_->state;
-    st.bindFramebuffer(gl_->shadowFramebuffer());
-    st.setViewport(0, 0, size, size);
-    st.setScissor(false);
-    st.setDepth(true, true);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(2.0f, 4.0f); // keeps lit surfaces from shadowing themselves
-    passStamp_ = gl_->nextPassStamp();
-    std::copy(glm::value_ptr(lightViewProj), glm::value_ptr(lightViewProj) + 16, passViewProj_);
-    const Vector3 eye = focus - d * depth;
-    passCameraPos_ = eye;
-    passDepthOnly_ = true;
-    passShadows_ = false;
-    collectOpaque(~0, Frustum(lightViewProj));
-    drawOpaque();
-    passDepthOnly_ = false;
-    glDisable(GL_POLYGON_OFFSET_FILL);
-    st.bindFramebuffer(screenFbo_);
-    shadowsReady_ = true;
 }
 
 void Renderer::renderCameraGpu(Camera& camera) {

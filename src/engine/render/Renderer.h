@@ -35,6 +35,7 @@ class GlScreenDraw;
 class NullScreenDraw;
 class RenderTexture;
 class ScreenLookPass;
+class ShadowFraming;
 class Material;
 class Frustum;
 class Light;
@@ -77,6 +78,7 @@ struct RenderStats {
     int cameras = 0;
     int drawCalls = 0;
     int overlayBatches = 0;
+    int stillShadowDraws = 0; // the kept depths of the still shadow casters drawn anew
 };
 
 class Renderer : public Service {
@@ -174,7 +176,10 @@ private:
 
     void collectCameras();
     const Light* sceneLight() const;
-    void renderShadowMap();
+    void renderShadowMap(); // ShadowPass.cpp
+    /// Leaves the shadow casters that have stood still in opaque_, moves the others to
+    /// movingCasters_, and returns a hash of what the still ones hold and where.
+    std::uint64_t splitMovingCasters();
     void collectOpaque(int cullingMask, const Frustum& frustum);
     bool chunkInView(const Mesh::GpuChunk& chunk, const glm::mat4& model, const Frustum& frustum,
                      float& distance, bool& shadowed) const;
@@ -271,6 +276,12 @@ private:
     const Frustum* shadowFrustum_ = nullptr; // the shadow map's box, during a camera pass
     float shadowTexel_ = 0;                  // one texel of the map in its coordinates
     float shadowNormalOffset_ = 0;           // metres off the surface a lookup is made
+    std::unique_ptr<ShadowFraming> shadowFraming_;
+    std::vector<OpaqueItem> movingCasters_;
+    // What the kept depths of the still casters hold, and for which of the backend's maps.
+    std::uint64_t stillSignature_ = 0;
+    std::uint64_t stillTargets_ = 0;
+    bool stillValid_ = false;
     std::vector<MeshVertex> particleVertices_;
     std::vector<std::uint32_t> particleIndices_;
 };

@@ -105,10 +105,17 @@ public:
     /// Makes the framebuffer of a render texture (cleared to transparent) if it has none.
     void ensureRenderTarget(RenderTexture& rt);
     /// The sun's shadow map: a depth-only framebuffer `size` texels square (made or remade
-    /// on demand); false (logged) when it cannot be made.
+    /// on demand), and a second one as large that keeps the depths of the casters standing
+    /// still; false (logged) when they cannot be made.
     bool ensureShadowTarget(int size);
     GLuint shadowFramebuffer() const { return shadowFbo_; }
     GLuint shadowTexture() const { return shadowDepth_; }
+    GLuint stillShadowFramebuffer() const { return stillFbo_; }
+    /// Changes each time the shadow maps are made anew (their depths are then undefined).
+    std::uint64_t shadowTargetsMade() const { return shadowTargetsMade_; }
+    /// Starts this frame's shadow map from the kept depths of the still casters; the shadow
+    /// map's framebuffer is bound afterwards.
+    void copyStillShadows();
     /// Filtered depth comparison for the shadow map.
     GLuint shadowSampler() const { return samplerShadow_; }
     /// A colour + depth framebuffer of this size (colour in a texture); false on failure.
@@ -154,7 +161,9 @@ private:
     GLuint samplerRepeatMip_ = 0, samplerClampMip_ = 0, samplerRepeat_ = 0, samplerClamp_ = 0;
     GLuint samplerRepeatOneMip_ = 0, samplerShadow_ = 0;
     GLuint shadowFbo_ = 0, shadowDepth_ = 0;
+    GLuint stillFbo_ = 0, stillDepth_ = 0;
     int shadowSize_ = 0;
+    std::uint64_t shadowTargetsMade_ = 0;
     Mesh unitQuad_{"Quad"};
     TexturePtr softDot_;
     GLuint streamVao_ = 0, streamVbo_ = 0, streamIbo_ = 0;
