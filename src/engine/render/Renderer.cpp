@@ -283,13 +283,16 @@ bool Renderer::beginScenePicture() {
 }
 
 void Renderer::endScenePicture() {
-    // Scaled up onto the screen with linear filtering; the overlays then draw at full size.
+    // Scaled up onto the screen pixel for pixel, unfiltered: a filtered scale costs a
+    // software rasteriser as much as a full-screen textured quad (as much as the rest of a
+    // Low frame's 3D picture), and the picture stays crisp. The overlays then draw at full
+    // size.
     GlState& st = gl_->state;
     st.setScissor(false);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, lowFbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, screenFbo_);
     glBlitFramebuffer(0, 0, lowWidth_, lowHeight_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
-                      GL_LINEAR);
+                      GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, screenFbo_);
     st.framebuffer = screenFbo_;
 }
@@ -385,18 +388,34 @@ int Renderer::shaderKindOf(const Material& m) {
     return static_cast<int>(textured ? ShaderKind::Standard : ShaderKind::StandardUntextured);
 }
 
+int Renderer::litPerVertexWhereExact(int kind, const Mesh& mesh) {
+    // A faceted mesh's light is the same per vertex as per pixel, so it takes the cheaper
+    // programs at every level.
+    if (!mesh.gpuFlat)
+        return kind;
+    if (kind == static_cast<int>(ShaderKind::Standard))
+        return static_cast<int>(ShaderKind::StandardVertexLit);
+    if (kind == static_cast<int>(ShaderKind::StandardUntextured))
+        return static_cast<int>(ShaderKind::StandardUntexturedVertexLit);
+    return kind;
+}
+
 MeshProgram& Renderer::useMeshProgram(int kind, bool shadowed) {
     // The pass picks the program: depth only while drawing the shadow map; for the lit
-    // shaders, per-pixel light at High and per-vertex light below, each with the shadow
-    // lookup where a shadow map is ready and the surface lies where it reaches.
-    const bool textured = kind == static_cast<int>(ShaderKind::Standard);
-    const bool lit = textured || kind == static_cast<int>(ShaderKind::StandardUntextured);
+    // shaders, per-pixel light at High (unless the mesh is faceted) and per-vertex light
+    // below, each with the shadow lookup where a shadow map is ready and the surface lies
+    // where it reaches.
+    const auto is = [kind](ShaderKind k) { return kind == static_cast<int>(k); };
+    const bool textured = is(ShaderKind::Standard) || is(ShaderKind::StandardVertexLit);
+    const bool perVertex =
+        is(ShaderKind::StandardVertexLit) || is(ShaderKind::StandardUntexturedVertexLit);
+    const bool lit = textured || perVertex || is(ShaderKind::StandardUntextured);
     if (passDepthOnly_) {
         kind = static_cast<int>(ShaderKind::DepthOnly);
     } else if (lit) {
         const bool shadow = passShadows_ && shadowed;
         ShaderKind k;
-        if (options_.quality == RenderQuality::High)
+        if (options_.quality == RenderQuality::High && !perVertex)
             k = shadow ? (textured ? ShaderKind::StandardShadowed
                                    : ShaderKind::StandardUntexturedShadowed)
                        : (textured ? ShaderKind::Standard : ShaderKind::StandardUntextured);
@@ -430,7 +449,6 @@ MeshProgram& Renderer::useMeshProgram(int kind, bool shadowed) {
         }
         if (p.shadowMatrix >= 0) {
             glUniformMatrix4fv(p.shadowMatrix, 1, GL_FALSE, glm::value_ptr(shadowMatrix_));
-            glUniform1f(p.shadowTexel, shadowTexel_);
             glUniform1f(p.shadowNormalOffset, shadowNormalOffset_);
             gl_->state.bindTexture(1, gl_->shadowTexture(), gl_->shadowSampler());
         }
@@ -529,7 +547,7 @@ void Renderer::collectOpaque(int mask, const Frustum& frustum) {
             transparent_.push_back({0, r, r->queue, box.distanceTo(passCameraPos_), sequence++});
             continue;
         }
-        const int shader = shaderKindOf(material);
+        const int shader = litPerVertexWhereExact(shaderKindOf(material), mesh);
         const bool small = options_.batch && mesh.gpuChunks.size() == 1 &&
                            mesh.vertexCount() <= kBatchedMeshVertices;
         // Neighbouring chunks that are both in view lie side by side in the index buffer:
@@ -594,6 +612,9 @@ void Renderer::drawOpaque() {
             return a.material < b.material;
         if (options_.sort && a.queue == b.queue && a.small && a.shadowed != b.shadowed)
             return a.shadowed;
+        if (options_.sort && a.queue == b.queue && a.small && a.shader != b.shader &&
+            !passDepthOnly_)
+            return a.shader < b.shader;
         return drawsBefore(a, b);
     });
     draws_.clear();
@@ -603,7 +624,8 @@ void Renderer::drawOpaque() {
             std::size_t vertices = opaque_[i].renderer->mesh->vertexCount();
             while (j < opaque_.size() && opaque_[j].small && opaque_[j].queue == opaque_[i].queue &&
                    opaque_[j].material == opaque_[i].material &&
-                   opaque_[j].shadowed == opaque_[i].shadowed) {
+                   opaque_[j].shadowed == opaque_[i].shadowed &&
+                   (opaque_[j].shader == opaque_[i].shader || passDepthOnly_)) {
                 vertices += opaque_[j].renderer->mesh->vertexCount();
                 if (vertices > kBatchVertices)
                     break;
@@ -727,6 +749,7 @@ void Renderer::setMaterialUniforms(const MeshProgram& p, const Material& m, int 
     glUniform4f(p.color, c.r, c.g, c.b, c.a);
     glUniform4f(p.uvTransform, m.tiling().x, m.tiling().y, 0, 0);
     if (kind == static_cast<int>(ShaderKind::Standard) ||
+        kind == static_cast<int>(ShaderKind::StandardVertexLit) ||
         kind == static_cast<int>(ShaderKind::UnlitTexture)) {
         Texture* t = m.mainTexture().get();
         gl_->state.bindTexture(0, gl_->texture(t),

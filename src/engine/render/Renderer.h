@@ -212,6 +212,8 @@ private:
     void applyScreenLook();
     void closeGpu();
     int shaderKindOf(const Material& m);
+    /// The per-vertex-lit kind for a faceted mesh's lit kind (the same picture for less work).
+    static int litPerVertexWhereExact(int kind, const Mesh& mesh);
     MeshProgram& useMeshProgram(int kind, bool shadowed = false);
     void drawMeshItem(const OpaqueItem& item);
     void drawSpriteItem(SpriteRenderer& s);
@@ -274,7 +276,6 @@ private:
     glm::mat4 shadowMatrix_{1.0f};
     glm::mat4 shadowViewProj_{1.0f};
     const Frustum* shadowFrustum_ = nullptr; // the shadow map's box, during a camera pass
-    float shadowTexel_ = 0;                  // one texel of the map in its coordinates
     float shadowNormalOffset_ = 0;           // metres off the surface a lookup is made
     std::unique_ptr<ShadowFraming> shadowFraming_;
     std::vector<OpaqueItem> movingCasters_;

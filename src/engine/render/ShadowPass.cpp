@@ -75,7 +75,6 @@ void Renderer::renderShadowMap() {
     const glm::mat4 toTexture = glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) *
                                 glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
     shadowMatrix_ = toTexture * lightViewProj;
-    shadowTexel_ = 1.0f / static_cast<float>(size);
     shadowNormalOffset_ = 2.0f * (2.0f * radius / static_cast<float>(size));
 
     passStamp_ = gl_->nextPassStamp();

@@ -44,7 +44,7 @@ struct MeshProgram {
     GLuint id = 0;
     GLint model = -1, viewProj = -1, normalMat = -1, uvTransform = -1, cameraPos = -1, color = -1,
           lightDir = -1, lightColor = -1, ambient = -1, fogColor = -1, fog = -1, mainTex = -1,
-          shadowMatrix = -1, shadowMap = -1, shadowTexel = -1, shadowNormalOffset = -1;
+          shadowMatrix = -1, shadowMap = -1, shadowNormalOffset = -1;
     std::uint64_t passStamp = 0; // the camera pass whose frame uniforms are loaded
 };
 
