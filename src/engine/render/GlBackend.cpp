@@ -677,8 +677,10 @@ namespace {
 bool makeDepthTarget(GlState& state, int size, GLuint& fbo, GLuint& depth) {
     glGenTextures(1, &depth);
     state.bindTexture(0, depth, state.samplers[0]);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
-                 GL_UNSIGNED_INT, nullptr);
+    // 16 bits: 7.5 mm steps over the sun's 490 m of depth, finer than the lookups' offset
+    // from the surface, and half the memory to write, copy and read of 24.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_SHORT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glGenFramebuffers(1, &fbo);
