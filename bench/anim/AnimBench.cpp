@@ -1,7 +1,10 @@
 // Ten humanoid drivers per frame: blend-state evaluation, an IK pass hook that sets four
-// limb goals, look-at and fixed finger/spine rotations, then the two-bone solves.
+// limb goals, look-at and fixed finger/spine rotations, then the two-bone solves. And a lane
+// change of the phone's lane game: the slide tween with a tilt at its start and a
+// straightening at its end, started and run to its end.
 #include "engine/anim/Animator.h"
 #include "engine/anim/HumanoidSkeleton.h"
+#include "engine/anim/Tweener.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 
@@ -102,6 +105,28 @@ void BM_TenHumanoidsFrame(benchmark::State& state) {
     state.SetLabel(state.range(0) ? "47 bones each" : "17 bones each");
 }
 BENCHMARK(BM_TenHumanoidsFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// One lane change, start to end: 0.15 s of slide at 64 frames a second, the tilts 0.1 s each.
+void BM_LaneChangeTweens(benchmark::State& state) {
+    Runtime rt;
+    SceneObject& car = rt.createObject("Car");
+    Transform& t = car.transform();
+    bool tilted = false;
+    auto tilt = [&] {
+        Tweener::rotate(t, {0, 0, tilted ? 0.0f : 25.0f}, 0.1f);
+        tilted = !tilted;
+    };
+    float lane = 1.31f;
+    auto& tweens = rt.service<TweenService>();
+    for (auto _ : state) {
+        lane = -lane;
+        Tweener::moveX(t, lane, 0.15f).onStart(tilt).onComplete(tilt);
+        while (tweens.activeCount() > 0)
+            rt.step(1.0f / 64);
+    }
+    benchmark::DoNotOptimize(t.position());
+}
+BENCHMARK(BM_LaneChangeTweens)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -63,11 +63,12 @@ struct PaintingGarage {
         DataFolder::clear();
         std::filesystem::remove_all(folder);
     }
-    /// Takes back the newest stamp, so every timed step paints onto 700 stamps.
+    /// Takes back the newest stamp into the pool, so every timed step paints onto 700 stamps
+    /// with a stamp taken from the pool, as steady painting does.
     void keepAtSevenHundred() {
         while (painter->brushSayisi > kStamps) {
             if (SceneObject* s = painter->brushList.back().get())
-                rt.destroy(*s);
+                painter->putStampBack(*s);
             painter->brushList.pop_back();
             --painter->brushSayisi;
         }

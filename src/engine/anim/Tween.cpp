@@ -49,7 +49,7 @@ float easeValue(Ease ease, float t) {
 
 std::shared_ptr<TweenState> Tween::live() const {
     auto s = state_.lock();
-    return s && !s->dead ? s : nullptr;
+    return s && !s->dead && s->generation == generation_ ? s : nullptr;
 }
 
 Tween& Tween::setEase(Ease ease) {
@@ -67,12 +67,12 @@ Tween& Tween::setSnapping(bool snapping) {
         s->snapping = snapping;
     return *this;
 }
-Tween& Tween::onStart(std::function<void()> fn) {
+Tween& Tween::onStart(TweenCallback fn) {
     if (auto s = live())
         s->onStart = std::move(fn);
     return *this;
 }
-Tween& Tween::onComplete(std::function<void()> fn) {
+Tween& Tween::onComplete(TweenCallback fn) {
     if (auto s = live())
         s->onComplete = std::move(fn);
     return *this;
@@ -83,17 +83,22 @@ bool Tween::isActive() const {
 }
 
 void Tween::kill(bool complete) {
-    auto s = live();
-    if (!s)
+    if (auto s = live())
+        s->end(complete);
+}
+
+void TweenState::end(bool complete) {
+    dead = true;
+    if (!complete || !targetAlive())
         return;
-    s->dead = true;
-    if (complete && s->targetAlive()) {
-        if (!s->started && s->capture)
-            s->capture();
-        if (s->finish)
-            s->finish();
-        if (s->onComplete)
-            s->onComplete();
+    if (!started && drive)
+        drive(TweenStep::Capture, 0, false);
+    if (drive)
+        drive(TweenStep::Finish, 1, false);
+    if (onComplete) {
+        inCallback = true;
+        onComplete();
+        inCallback = false;
     }
 }
 

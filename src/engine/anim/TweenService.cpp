@@ -24,19 +24,62 @@ Quaternion lerp(Quaternion a, Quaternion b, float t) {
 }
 } // namespace tweening
 
-Tween TweenService::add(std::shared_ptr<TweenState> state, TweenTarget target) {
-    state->target = target.key;
+namespace {
+// Room for the tweens a busy screen runs at once, so a game seldom grows the pool at all.
+constexpr std::size_t kFirstRecords = 32;
+} // namespace
+
+TweenService::TweenService(Runtime& runtime) : runtime_(runtime), pool_(std::make_shared<Pool>()) {
+    free_.reserve(kFirstRecords);
+    tweens_.reserve(kFirstRecords);
+    pending_.reserve(kFirstRecords);
+}
+
+TweenState& TweenService::acquire() {
+    if (free_.empty()) {
+        pool_->records.emplace_back();
+        // Every record can be free, running or pending at once: the lists never grow
+        // on a frame that reuses records.
+        const std::size_t n = pool_->records.size();
+        if (free_.capacity() < n) {
+            free_.reserve(n * 2);
+            tweens_.reserve(n * 2);
+            pending_.reserve(n * 2);
+        }
+        return pool_->records.back();
+    }
+    TweenState* state = free_.back();
+    free_.pop_back();
+    return *state;
+}
+
+Tween TweenService::add(TweenState& state, TweenTarget target) {
+    state.target = target.key;
     if (target.owner) {
-        state->owner.reset(target.owner);
-        state->hasOwner = true;
+        state.owner.reset(target.owner);
+        state.hasOwner = true;
     }
     if (!target.token.expired()) {
-        state->targetToken = target.token;
-        state->hasToken = true;
+        state.targetToken = target.token;
+        state.hasToken = true;
     }
-    Tween handle{std::weak_ptr<TweenState>(state)};
-    (updating_ ? pending_ : tweens_).push_back(std::move(state));
-    return handle;
+    (updating_ ? pending_ : tweens_).push_back(&state);
+    // An aliasing pointer: it shares the pool's count, so making the handle allocates nothing.
+    return Tween{std::weak_ptr<TweenState>(std::shared_ptr<TweenState>(pool_, &state)),
+                 state.generation};
+}
+
+void TweenService::sweep() {
+    std::erase_if(tweens_, [this](TweenState* t) {
+        if (!t->dead || t->inCallback)
+            return false;
+        // Cleared now, so what the callbacks hold (handles on objects) goes with the tween.
+        const std::uint32_t next = t->generation + 1;
+        *t = TweenState{};
+        t->generation = next;
+        free_.push_back(t);
+        return true;
+    });
 }
 
 Tween TweenService::moveX(Transform& transform, float x, float seconds, bool snapping) {
@@ -64,8 +107,9 @@ void TweenService::update(float dt) {
     updating_ = true;
     std::size_t count = tweens_.size();
     for (std::size_t i = 0; i < count; ++i) {
-        // Hold the record: a callback may kill it or end the whole service's list.
-        std::shared_ptr<TweenState> t = tweens_[i];
+        // A callback may kill this tween or all of them: records only go back to the pool
+        // in the sweep below, so this one stays whole until then.
+        TweenState* t = tweens_[i];
         if (t->dead)
             continue;
         if (!t->targetAlive()) {
@@ -77,7 +121,7 @@ void TweenService::update(float dt) {
             if (t->elapsed < t->delay)
                 continue;
             t->started = true;
-            t->capture();
+            t->drive(TweenStep::Capture, 0, false);
             if (t->onStart)
                 t->onStart();
             if (t->dead || !t->targetAlive())
@@ -86,19 +130,19 @@ void TweenService::update(float dt) {
         double run = t->elapsed - t->delay;
         // A small allowance so that float frame times add up to the duration.
         if (run >= t->duration - 1e-5) {
-            t->finish();
+            t->drive(TweenStep::Finish, 1, false);
             t->dead = true;
             if (t->onComplete)
                 t->onComplete();
         } else {
             float progress = static_cast<float>(run / t->duration);
-            t->apply(easeValue(t->ease, progress), t->snapping);
+            t->drive(TweenStep::Apply, easeValue(t->ease, progress), t->snapping);
         }
     }
     updating_ = false;
-    std::erase_if(tweens_, [](const std::shared_ptr<TweenState>& t) { return t->dead; });
-    for (auto& t : pending_)
-        tweens_.push_back(std::move(t));
+    sweep();
+    for (TweenState* t : pending_)
+        tweens_.push_back(t);
     pending_.clear();
 }
 
@@ -106,30 +150,30 @@ int TweenService::kill(const void* target, bool complete) {
     int killed = 0;
     for (auto* list : {&tweens_, &pending_})
         for (std::size_t i = 0; i < list->size(); ++i) {
-            std::shared_ptr<TweenState> t = (*list)[i];
+            TweenState* t = (*list)[i];
             if (t->dead || t->target != target)
                 continue;
-            Tween(t).kill(complete);
+            t->end(complete);
             ++killed;
         }
     if (!updating_)
-        std::erase_if(tweens_, [](const std::shared_ptr<TweenState>& t) { return t->dead; });
+        sweep();
     return killed;
 }
 
 void TweenService::killAll(bool complete) {
     for (auto* list : {&tweens_, &pending_})
         for (std::size_t i = 0; i < list->size(); ++i) {
-            std::shared_ptr<TweenState> t = (*list)[i];
+            TweenState* t = (*list)[i];
             if (!t->dead)
-                Tween(t).kill(complete);
+                t->end(complete);
         }
     if (!updating_)
-        std::erase_if(tweens_, [](const std::shared_ptr<TweenState>& t) { return t->dead; });
+        sweep();
 }
 
 std::size_t TweenService::activeCount() const {
-    auto live = [](const std::shared_ptr<TweenState>& t) { return !t->dead; };
+    auto live = [](const TweenState* t) { return !t->dead; };
     return static_cast<std::size_t>(std::count_if(tweens_.begin(), tweens_.end(), live) +
                                     std::count_if(pending_.begin(), pending_.end(), live));
 }

@@ -2,6 +2,11 @@
 // frame time, after the per-frame hooks and routines. Tweens made while it runs (in a
 // callback) start on the next frame. A tween whose owner object is destroyed is dropped
 // without touching the object or running its callbacks.
+//
+// The records are pooled: an ended tween's record goes back to the pool once the frame's
+// update is over and the next tween takes it, so steady play (a lane change a second, a
+// fade on every hit) makes no new records. The pool grows only when more tweens run at once
+// than ever before.
 #pragma once
 
 #include "engine/anim/Tween.h"
@@ -12,8 +17,10 @@
 #include <cmath>
 #include <concepts>
 #include <cstddef>
-#include <functional>
+#include <deque>
 #include <memory>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -117,26 +124,36 @@ template <AnchoredTweenTarget T> void setAnchored(T& t, Vector2 v) {
 
 class TweenService : public Service {
 public:
-    explicit TweenService(Runtime& runtime) : runtime_(runtime) {}
+    explicit TweenService(Runtime& runtime);
 
     void afterUpdate() override;
     /// Advances every tween by `dt` seconds (the service calls it with the frame's scaled time).
     void update(float dt);
 
-    /// A tween of any value from `get()` (read when it starts) to `end`.
-    template <class T>
-    Tween to(std::function<T()> get, std::function<void(T)> set, T end, float seconds,
-             TweenTarget target = {}) {
-        auto state = std::make_shared<TweenState>();
-        auto values = std::make_shared<std::pair<T, T>>(end, end);
-        state->capture = [get, values] { values->first = get(); };
-        state->apply = [set, values](float e, bool snap) {
-            T v = tweening::lerp(values->first, values->second, e);
-            set(snap ? tweening::snap(v) : v);
-        };
-        state->finish = [set, values] { set(values->second); };
-        state->duration = seconds > 0 ? seconds : 0;
-        return add(std::move(state), target);
+    /// A tween of any value from `get()` (read when it starts) to `end`. `get` and `set` are
+    /// kept with both values inside the record (TweenDrive's room).
+    template <class T, class Get, class Set>
+    requires std::is_invocable_r_v<T, Get&> && std::is_invocable_v<Set&, T>
+        Tween to(Get get, Set set, T end, float seconds, TweenTarget target = {}) {
+        TweenState& state = acquire();
+        state.drive.emplace([get = std::move(get), set = std::move(set), from = end,
+                             end](TweenStep step, float eased, bool snap) mutable {
+            switch (step) {
+            case TweenStep::Capture:
+                from = get();
+                break;
+            case TweenStep::Apply: {
+                T v = tweening::lerp(from, end, eased);
+                set(snap ? tweening::snap(v) : v);
+                break;
+            }
+            case TweenStep::Finish:
+                set(end);
+                break;
+            }
+        });
+        state.duration = seconds > 0 ? seconds : 0;
+        return add(state, target);
     }
 
     /// Moves the transform's world x.
@@ -170,6 +187,8 @@ public:
     void killAll(bool complete = false);
     /// Tweens running or waiting for their delay.
     std::size_t activeCount() const;
+    /// Records the pool holds, running or free (a steady game stops adding to them).
+    std::size_t pooledRecords() const { return pool_->records.size(); }
 
     template <class T> static TweenTarget targetOf(T& t) {
         TweenTarget target{&t, nullptr, {}};
@@ -183,11 +202,23 @@ public:
     }
 
 private:
-    Tween add(std::shared_ptr<TweenState> state, TweenTarget target);
+    /// The records; handles share this pool's lifetime, so one kept past the service reads
+    /// as ended instead of reaching freed memory.
+    struct Pool {
+        std::deque<TweenState> records; // grows at the end only: records never move
+    };
+
+    /// A cleared record from the pool (a new one when every record is in use).
+    TweenState& acquire();
+    Tween add(TweenState& state, TweenTarget target);
+    /// Takes the dead records off the running list and back into the pool.
+    void sweep();
 
     Runtime& runtime_;
-    std::vector<std::shared_ptr<TweenState>> tweens_;
-    std::vector<std::shared_ptr<TweenState>> pending_; // made during update()
+    std::shared_ptr<Pool> pool_;
+    std::vector<TweenState*> free_;
+    std::vector<TweenState*> tweens_;
+    std::vector<TweenState*> pending_; // made during update()
     bool updating_ = false;
 };
 

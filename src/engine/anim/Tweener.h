@@ -33,9 +33,8 @@ public:
     static Tween anchorPosY(T& target, float y, float seconds, bool snapping = false) {
         return service().anchorPosY(target, y, seconds, snapping);
     }
-    template <class T>
-    static Tween to(std::function<T()> get, std::function<void(T)> set, T end, float seconds,
-                    TweenTarget target = {}) {
+    template <class T, class Get, class Set>
+    static Tween to(Get get, Set set, T end, float seconds, TweenTarget target = {}) {
         return service().to<T>(std::move(get), std::move(set), end, seconds, target);
     }
     static int kill(const void* target, bool complete = false) {

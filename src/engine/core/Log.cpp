@@ -20,6 +20,9 @@ struct LogState {
     LogState() {
         console = spdlog::stderr_color_mt("velqor");
         console->set_pattern("[%l] %v");
+        // Room for the whole history at once: a line written on a steady frame (the lane
+        // game logs every lane change) never has the list grow under it.
+        history.reserve(kHistoryCap);
     }
 };
 

@@ -242,7 +242,12 @@ void Input::beginFrame() {
     pendingScroll_ = 0;
     // Events are applied in order; once one of a subject (a finger, a key, the pointer)
     // has to wait for the next frame, every later one of that subject waits with it.
-    std::vector<Event> later;
+    // The frame's events and those held back go through two kept lists, so a finger moving
+    // every frame (an event a frame) allocates nothing once they have grown.
+    std::vector<Event>& events = applying_;
+    std::vector<Event>& later = heldBack_;
+    events.clear();
+    later.clear();
     std::set<std::string> edged, deferred;
     auto subjectOf = [](const Event& e) -> std::string {
         switch (e.kind) {
@@ -258,7 +263,6 @@ void Input::beginFrame() {
         }
         return {};
     };
-    std::vector<Event> events;
     events.swap(pending_);
     for (auto& e : events) {
         std::string subject = subjectOf(e);
@@ -269,7 +273,8 @@ void Input::beginFrame() {
     }
     // Anything fed while applying (none today) stays behind the deferred events.
     later.insert(later.end(), pending_.begin(), pending_.end());
-    pending_ = std::move(later);
+    pending_.swap(later);
+    events.clear();
 
     const double now = runtime_.time().unscaledTime();
     touches_.clear();

@@ -182,6 +182,7 @@ private:
 
     Runtime& runtime_;
     std::vector<Event> pending_;
+    std::vector<Event> applying_, heldBack_; // beginFrame()'s lists, kept for their room
     std::vector<TouchRecord> touchRecords_;
     std::vector<Touch> touches_;
     PointerState pointer_;

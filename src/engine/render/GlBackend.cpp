@@ -125,12 +125,10 @@ in vec3 vNormal;
 #endif
 #endif
 #ifdef SHADOWS
-// The share of the sun reaching this point from filtered depth comparisons: a wide filter
-// (a soft edge several texels wide, no stair steps) at High, one lookup (a texel's worth of
-// softness) below; outside the shadow map's square the sun is not blocked,
-// and near its rim the shadow fades out so the square's edge never shows.
+// The share of the sun reaching this point from one filtered depth comparison (a texel's
+// worth of softness); outside the shadow map's square the sun is not blocked, and near its
+// rim the shadow fades out so the square's edge never shows.
 uniform highp sampler2DShadow uShadowMap;
-uniform highp float uShadowTexel;
 in highp vec3 vShadow;
 // No branches round the lookups: a software rasteriser samples a texture inside a branch
 // that neighbouring pixels may take differently one pixel at a time, many times slower; out
@@ -139,17 +137,7 @@ float sunShare() {
     highp vec2 rim = min(vShadow.xy, 1.0 - vShadow.xy);
     float inside = clamp(min(rim.x, rim.y) * 12.0, 0.0, 1.0);
     float weight = vShadow.z < 1.0 ? inside : 0.0;
-#ifdef WIDE_SHADOW_FILTER
-    // Two lookups a texel either side of the point along a diagonal that alternates from
-    // pixel to pixel: neighbouring pixels between them read all four corners, as soft as
-    // four lookups at half their cost.
-    highp vec2 cell = floor(gl_FragCoord.xy);
-    highp float turn = mod(cell.x + cell.y, 2.0) < 0.5 ? 1.0 : -1.0;
-    highp vec3 o = vec3(uShadowTexel, turn * uShadowTexel, 0.0);
-    float lit = 0.5 * (texture(uShadowMap, vShadow + o) + texture(uShadowMap, vShadow - o));
-#else
     float lit = texture(uShadowMap, vShadow);
-#endif
     return mix(1.0, lit, weight);
 }
 #endif
@@ -320,7 +308,6 @@ void locateMeshUniforms(MeshProgram& p) {
     p.mainTex = glGetUniformLocation(p.id, "uMainTex");
     p.shadowMatrix = glGetUniformLocation(p.id, "uShadowMatrix");
     p.shadowMap = glGetUniformLocation(p.id, "uShadowMap");
-    p.shadowTexel = glGetUniformLocation(p.id, "uShadowTexel");
     p.shadowNormalOffset = glGetUniformLocation(p.id, "uShadowNormalOffset");
     glUseProgram(p.id);
     glUniform1i(p.mainTex, 0);
@@ -374,10 +361,8 @@ bool GlBackend::init(std::string& error) {
         {ShaderKind::UnlitColor, ""},
         {ShaderKind::UnlitTexture, "#define TEXTURED\n"},
         {ShaderKind::StandardUntextured, "#define LIT\n"},
-        {ShaderKind::StandardShadowed,
-         "#define LIT\n#define TEXTURED\n#define SHADOWS\n#define WIDE_SHADOW_FILTER\n"},
-        {ShaderKind::StandardUntexturedShadowed,
-         "#define LIT\n#define SHADOWS\n#define WIDE_SHADOW_FILTER\n"},
+        {ShaderKind::StandardShadowed, "#define LIT\n#define TEXTURED\n#define SHADOWS\n"},
+        {ShaderKind::StandardUntexturedShadowed, "#define LIT\n#define SHADOWS\n"},
         {ShaderKind::DepthOnly, "#define DEPTH_ONLY\n"},
         {ShaderKind::StandardVertexLit, "#define LIT\n#define VERTEX_LIT\n#define TEXTURED\n"},
         {ShaderKind::StandardUntexturedVertexLit, "#define LIT\n#define VERTEX_LIT\n"},
@@ -554,6 +539,23 @@ void chunkTriangles(const Mesh& mesh, std::size_t indexCount, std::vector<std::u
 
 } // namespace
 
+namespace {
+
+/// True when the three corners of every triangle carry the same normal.
+bool facetedNormals(const std::vector<MeshVertex>& v, const std::vector<std::uint32_t>& indices,
+                    std::size_t count) {
+    auto same = [&v](std::uint32_t a, std::uint32_t b) {
+        return std::abs(v[a].nx - v[b].nx) < 1e-5f && std::abs(v[a].ny - v[b].ny) < 1e-5f &&
+               std::abs(v[a].nz - v[b].nz) < 1e-5f;
+    };
+    for (std::size_t t = 0; t + 2 < count; t += 3)
+        if (!same(indices[t], indices[t + 1]) || !same(indices[t], indices[t + 2]))
+            return false;
+    return count > 0;
+}
+
+} // namespace
+
 bool GlBackend::uploadMesh(Mesh& mesh) {
     if (mesh.gpuVao && mesh.gpuVersion == mesh.version())
         return mesh.gpuIndexCount > 0;
@@ -577,6 +579,7 @@ bool GlBackend::uploadMesh(Mesh& mesh) {
              uv.x, uv.y, byteOf(c.r), byteOf(c.g), byteOf(c.b), byteOf(c.a)};
     }
     chunkTriangles(mesh, indexCount, scratchIndices_, mesh.gpuChunks);
+    mesh.gpuFlat = facetedNormals(scratchVertices_, scratchIndices_, indexCount);
     if (!mesh.gpuVao) {
         glGenVertexArrays(1, &mesh.gpuVao);
         glGenBuffers(1, &mesh.gpuVbo);
@@ -741,33 +744,60 @@ void GlBackend::streamWorld(const std::vector<MeshVertex>& vertices,
     glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ib), indices.data());
 }
 
-bool GlBackend::ensureShadowTarget(int size) {
-    if (shadowFbo_ && shadowSize_ == size)
-        return true;
-    if (shadowFbo_ || shadowDepth_)
-        gpu::releaseFramebuffer(shadowFbo_, shadowDepth_, 0);
-    shadowFbo_ = shadowDepth_ = 0;
-    glGenTextures(1, &shadowDepth_);
-    state.bindTexture(0, shadowDepth_, state.samplers[0]);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
-                 GL_UNSIGNED_INT, nullptr);
+namespace {
+
+/// A depth-only framebuffer `size` texels square over a depth texture; false when incomplete.
+bool makeDepthTarget(GlState& state, int size, GLuint& fbo, GLuint& depth) {
+    glGenTextures(1, &depth);
+    state.bindTexture(0, depth, state.samplers[0]);
+    // 16 bits: 7.5 mm steps over the sun's 490 m of depth, finer than the lookups' offset
+    // from the surface, and half the memory to write, copy and read of 24.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_SHORT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glGenFramebuffers(1, &shadowFbo_);
-    state.bindFramebuffer(shadowFbo_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowDepth_, 0);
+    glGenFramebuffers(1, &fbo);
+    state.bindFramebuffer(fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depth, 0);
     const GLenum none = GL_NONE;
     glDrawBuffers(1, &none);
     glReadBuffer(GL_NONE);
-    const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
+} // namespace
+
+bool GlBackend::ensureShadowTarget(int size) {
+    if (shadowFbo_ && stillFbo_ && shadowSize_ == size)
+        return true;
+    if (shadowFbo_ || shadowDepth_)
+        gpu::releaseFramebuffer(shadowFbo_, shadowDepth_, 0);
+    if (stillFbo_ || stillDepth_)
+        gpu::releaseFramebuffer(stillFbo_, stillDepth_, 0);
+    shadowFbo_ = shadowDepth_ = stillFbo_ = stillDepth_ = 0;
+    shadowSize_ = 0;
+    const bool ok = makeDepthTarget(state, size, shadowFbo_, shadowDepth_) &&
+                    makeDepthTarget(state, size, stillFbo_, stillDepth_);
     if (!ok) {
         log::error("The shadow map framebuffer is incomplete; no shadows are drawn");
         gpu::releaseFramebuffer(shadowFbo_, shadowDepth_, 0);
-        shadowFbo_ = shadowDepth_ = 0;
+        gpu::releaseFramebuffer(stillFbo_, stillDepth_, 0);
+        shadowFbo_ = shadowDepth_ = stillFbo_ = stillDepth_ = 0;
         return false;
     }
     shadowSize_ = size;
+    ++shadowTargetsMade_;
     return true;
+}
+
+void GlBackend::copyStillShadows() {
+    // Same size and format on both sides: a plain copy of the depths, nothing filtered.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, stillFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo_);
+    glBlitFramebuffer(0, 0, shadowSize_, shadowSize_, 0, 0, shadowSize_, shadowSize_,
+                      GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    state.framebuffer = shadowFbo_;
 }
 
 bool GlBackend::createTarget(int width, int height, GLuint& fbo, GLuint& color, GLuint& depth) {

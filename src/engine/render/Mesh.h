@@ -52,6 +52,9 @@ public:
     unsigned gpuIndexCount = 0;
     std::uint64_t gpuVersion = 0;
     std::vector<GpuChunk> gpuChunks;
+    /// Every triangle's corners share one normal (a faceted mesh): the sun's light worked out
+    /// per vertex is then exactly the light worked out per pixel.
+    bool gpuFlat = false;
 
 private:
     static std::uint64_t nextVersion();

@@ -7,6 +7,9 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 
+#include <cstdint>
+#include <glm/glm.hpp>
+
 namespace engine {
 
 class MeshRenderer : public Component {
@@ -28,6 +31,17 @@ public:
     int queue = 0;
     /// Whether the mesh darkens the sun behind it (a garage's roof must not shade its floor).
     bool castShadows = true;
+
+    /// Kept by the renderer's shadow pass: where the mesh was and which data it had when the
+    /// pass last saw it, and for how many of its frames in a row neither changed. A mesh that
+    /// has stood still a while is drawn into the sun's kept depths instead of every frame.
+    struct ShadowTrack {
+        glm::mat4 model{0.0f};
+        std::uint64_t meshVersion = 0;
+        std::uint64_t frame = 0;
+        std::uint32_t stillFrames = 0;
+    };
+    ShadowTrack shadowTrack;
 
     const MaterialPtr& sharedMaterial() const { return material_; }
     void setSharedMaterial(MaterialPtr m) {

@@ -16,6 +16,7 @@
 #include "engine/render/detail/GlBackend.h"
 #include "engine/render/detail/GlScreenDraw.h"
 #include "engine/render/detail/ScreenLookPass.h"
+#include "engine/render/detail/ShadowFraming.h"
 
 #include <algorithm>
 #include <cmath>
@@ -63,7 +64,9 @@ std::uint8_t byteOf(float v) {
 
 } // namespace
 
-Renderer::Renderer(Runtime& rt) : rt_(rt), nullDraw_(std::make_unique<NullScreenDraw>()) {}
+Renderer::Renderer(Runtime& rt)
+    : rt_(rt), nullDraw_(std::make_unique<NullScreenDraw>()),
+      shadowFraming_(std::make_unique<ShadowFraming>()) {}
 
 Renderer::~Renderer() {
     closeGpu();
@@ -282,13 +285,16 @@ bool Renderer::beginScenePicture() {
 }
 
 void Renderer::endScenePicture() {
-    // Scaled up onto the screen with linear filtering; the overlays then draw at full size.
+    // Scaled up onto the screen pixel for pixel, unfiltered: a filtered scale costs a
+    // software rasteriser as much as a full-screen textured quad (as much as the rest of a
+    // Low frame's 3D picture), and the picture stays crisp. The overlays then draw at full
+    // size.
     GlState& st = gl_->state;
     st.setScissor(false);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, lowFbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, screenFbo_);
     glBlitFramebuffer(0, 0, lowWidth_, lowHeight_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
-                      GL_LINEAR);
+                      GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, screenFbo_);
     st.framebuffer = screenFbo_;
 }
@@ -392,6 +398,18 @@ int Renderer::shaderKindOf(const Material& m) {
     return static_cast<int>(textured ? ShaderKind::Standard : ShaderKind::StandardUntextured);
 }
 
+int Renderer::litPerVertexWhereExact(int kind, const Mesh& mesh) {
+    // A faceted mesh's light is the same per vertex as per pixel, so it takes the cheaper
+    // programs at every level.
+    if (!mesh.gpuFlat)
+        return kind;
+    if (kind == static_cast<int>(ShaderKind::Standard))
+        return static_cast<int>(ShaderKind::StandardVertexLit);
+    if (kind == static_cast<int>(ShaderKind::StandardUntextured))
+        return static_cast<int>(ShaderKind::StandardUntexturedVertexLit);
+    return kind;
+}
+
 MeshProgram& Renderer::useMeshProgram(int kind, bool shadowed) {
     return usePassProgram(gl_->meshProgram(passShaderKind(kind, shadowed)));
 }
@@ -403,16 +421,20 @@ MeshProgram* Renderer::useInstancedProgram(int kind, bool shadowed) {
 
 ShaderKind Renderer::passShaderKind(int kind, bool shadowed) const {
     // The pass picks the program: depth only while drawing the shadow map; for the lit
-    // shaders, per-pixel light at High and per-vertex light below, each with the shadow
-    // lookup where a shadow map is ready and the surface lies where it reaches.
-    const bool textured = kind == static_cast<int>(ShaderKind::Standard);
-    const bool lit = textured || kind == static_cast<int>(ShaderKind::StandardUntextured);
+    // shaders, per-pixel light at High (unless the mesh is faceted) and per-vertex light
+    // below, each with the shadow lookup where a shadow map is ready and the surface lies
+    // where it reaches.
+    const auto is = [kind](ShaderKind k) { return kind == static_cast<int>(k); };
+    const bool textured = is(ShaderKind::Standard) || is(ShaderKind::StandardVertexLit);
+    const bool perVertex =
+        is(ShaderKind::StandardVertexLit) || is(ShaderKind::StandardUntexturedVertexLit);
+    const bool lit = textured || perVertex || is(ShaderKind::StandardUntextured);
     if (passDepthOnly_) {
         kind = static_cast<int>(ShaderKind::DepthOnly);
     } else if (lit) {
         const bool shadow = passShadows_ && shadowed;
         ShaderKind k;
-        if (options_.quality == RenderQuality::High)
+        if (options_.quality == RenderQuality::High && !perVertex)
             k = shadow ? (textured ? ShaderKind::StandardShadowed
                                    : ShaderKind::StandardUntexturedShadowed)
                        : (textured ? ShaderKind::Standard : ShaderKind::StandardUntextured);
@@ -449,7 +471,6 @@ MeshProgram& Renderer::usePassProgram(MeshProgram& p) {
         }
         if (p.shadowMatrix >= 0) {
             glUniformMatrix4fv(p.shadowMatrix, 1, GL_FALSE, glm::value_ptr(shadowMatrix_));
-            glUniform1f(p.shadowTexel, shadowTexel_);
             glUniform1f(p.shadowNormalOffset, shadowNormalOffset_);
             gl_->state.bindTexture(1, gl_->shadowTexture(), gl_->shadowSampler());
         }
@@ -462,69 +483,6 @@ const Light* Renderer::sceneLight() const {
         if (&l->runtime() == &rt_)
             return l;
     return nullptr;
-}
-
-void Renderer::renderShadowMap() {
-    shadowsReady_ = false;
-    const Light* light = sceneLight();
-    const Camera* view = nullptr;
-    for (const Camera* c : cameras_)
-        if (!c->targetTexture && (!view || c->sceneObject().tag() == "MainCamera"))
-            view = c;
-    if (!light || !light->shadows || !view || !options_.shadows ||
-        options_.quality == RenderQuality::Low)
-        return;
-    // Medium: half the map's resolution (a quarter of its texels to draw and keep).
-    const int wanted = options_.quality == RenderQuality::Medium ? light->shadowResolution / 2
-                                                                 : light->shadowResolution;
-    const int size = std::clamp(wanted, 256, 4096);
-    if (!gl_->ensureShadowTarget(size))
-        return;
-
-    // A square of the sun's view around the ground the camera looks at, deep enough to hold
-    // every caster between it and the sun, moved in whole texels so shadow edges stay still
-    // while the camera moves.
-    const float radius = std::max(light->shadowDistance, 1.0f);
-    const float depth = radius + 200.0f;
-    const Vector3 d = light->direction().normalized();
-    const Vector3 focus =
-        view->transform().position() + view->transform().forward() * radius * 0.6f;
-    const glm::vec3 sun(d.x, d.y, d.z), centre(focus.x, focus.y, focus.z);
-    const glm::vec3 up = std::abs(d.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
-    const glm::mat4 lightView = glm::lookAtLH(centre - sun * depth, centre, up);
-    glm::mat4 lightProj = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.0f, 2.0f * depth);
-    const glm::vec4 origin = lightProj * lightView * glm::vec4(0, 0, 0, 1);
-    const float half = static_cast<float>(size) * 0.5f;
-    lightProj[3][0] += (std::round(origin.x * half) - origin.x * half) / half;
-    lightProj[3][1] += (std::round(origin.y * half) - origin.y * half) / half;
-    const glm::mat4 lightViewProj = lightProj * lightView;
-    shadowViewProj_ = lightViewProj;
-    const glm::mat4 toTexture = glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) *
-                                glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
-    shadowMatrix_ = toTexture * lightViewProj;
-    shadowTexel_ = 1.0f / static_cast<float>(size);
-    shadowNormalOffset_ = 2.0f * (2.0f * radius / static_cast<float>(size));
-
-    GlState& st = gl_->state;
-    st.bindFramebuffer(gl_->shadowFramebuffer());
-    st.setViewport(0, 0, size, size);
-    st.setScissor(false);
-    st.setDepth(true, true);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(2.0f, 4.0f); // keeps lit surfaces from shadowing themselves
-    passStamp_ = gl_->nextPassStamp();
-    std::copy(glm::value_ptr(lightViewProj), glm::value_ptr(lightViewProj) + 16, passViewProj_);
-    const Vector3 eye = focus - d * depth;
-    passCameraPos_ = eye;
-    passDepthOnly_ = true;
-    passShadows_ = false;
-    collectOpaque(~0, Frustum(lightViewProj));
-    drawOpaque();
-    passDepthOnly_ = false;
-    glDisable(GL_POLYGON_OFFSET_FILL);
-    st.bindFramebuffer(screenFbo_);
-    shadowsReady_ = true;
 }
 
 void Renderer::prepareCasterCulling() {
@@ -670,7 +628,8 @@ void Renderer::gatherMeshes() {
         const bool small = options_.batch && mesh.gpuChunks.size() == 1 &&
                            mesh.vertexCount() <= kBatchedMeshVertices;
         sceneMeshes_.push_back({r, model, box.centre, box.extent, r->layer(),
-                                shaderKindOf(material), material.color().a < 1.0f, small, moving});
+                                litPerVertexWhereExact(shaderKindOf(material), mesh),
+                                material.color().a < 1.0f, small, moving});
     }
 }
 
@@ -682,6 +641,9 @@ void Renderer::collectOpaque(int mask, const Frustum& frustum) {
         MeshRenderer* r = sm.renderer;
         if (!layerVisible(mask, sm.layer) || (passDepthOnly_ && !r->castShadows))
             continue;
+        // The casters standing still are all kept (their depths are kept between frames);
+        // the moving ones, drawn every frame, only where their shadows can be seen.
+        cullCaster_ = passDepthOnly_ && casterCulling_ && sm.moving;
         Mesh& mesh = *r->mesh;
         const glm::mat4& model = sm.model;
         const Material& material = *r->sharedMaterial();
@@ -738,7 +700,7 @@ bool Renderer::boxInView(const WorldBox& box, const Frustum& frustum, float& dis
                          bool& shadowed) const {
     if (options_.cull && !frustum.intersects(box))
         return false;
-    if (passDepthOnly_ && casterCulling_ && !castsIntoView(box))
+    if (cullCaster_ && !castsIntoView(box))
         return false;
     distance = box.distanceTo(passCameraPos_);
     // Outside the shadow map's box nothing can shade it: the plain program gives the same
@@ -774,6 +736,8 @@ void Renderer::drawOpaque() {
                 return a.material < b.material;
             if (a.small && a.shadowed != b.shadowed)
                 return a.shadowed;
+            if (a.small && a.shader != b.shader && !passDepthOnly_)
+                return a.shader < b.shader;
             if (a.small && a.moving && a.renderer->mesh != b.renderer->mesh)
                 return a.renderer->mesh < b.renderer->mesh;
         }
@@ -791,7 +755,8 @@ void Renderer::drawOpaque() {
             while (j < opaque_.size() && opaque_[j].small && !opaque_[j].moving &&
                    opaque_[j].queue == opaque_[i].queue &&
                    opaque_[j].material == opaque_[i].material &&
-                   opaque_[j].shadowed == opaque_[i].shadowed) {
+                   opaque_[j].shadowed == opaque_[i].shadowed &&
+                   (opaque_[j].shader == opaque_[i].shader || passDepthOnly_)) {
                 vertices += opaque_[j].renderer->mesh->vertexCount();
                 if (vertices > kBatchVertices)
                     break;
@@ -819,7 +784,8 @@ std::size_t Renderer::groupMoving(std::size_t first) {
     std::size_t end = first + 1;
     while (end < opaque_.size() && opaque_[end].small && opaque_[end].moving &&
            opaque_[end].queue == head.queue && opaque_[end].material == head.material &&
-           opaque_[end].shadowed == head.shadowed)
+           opaque_[end].shadowed == head.shadowed &&
+           (opaque_[end].shader == head.shader || passDepthOnly_))
         ++end;
     // The items come by mesh, nearest first within each: a run of two or more copies is one
     // instanced draw. The meshes met once are moved behind the runs, in the order they came,
@@ -996,6 +962,7 @@ void Renderer::setMaterialUniforms(const MeshProgram& p, const Material& m, int 
     glUniform4f(p.color, c.r, c.g, c.b, c.a);
     glUniform4f(p.uvTransform, m.tiling().x, m.tiling().y, 0, 0);
     if (kind == static_cast<int>(ShaderKind::Standard) ||
+        kind == static_cast<int>(ShaderKind::StandardVertexLit) ||
         kind == static_cast<int>(ShaderKind::UnlitTexture)) {
         Texture* t = m.mainTexture().get();
         gl_->state.bindTexture(0, gl_->texture(t),

@@ -35,6 +35,7 @@ class GlScreenDraw;
 class NullScreenDraw;
 class RenderTexture;
 class ScreenLookPass;
+class ShadowFraming;
 class Material;
 class Frustum;
 struct WorldBox;
@@ -81,6 +82,7 @@ struct RenderStats {
     int cameras = 0;
     int drawCalls = 0;
     int overlayBatches = 0;
+    int stillShadowDraws = 0; // the kept depths of the still shadow casters drawn anew
 };
 
 class Renderer : public Service {
@@ -203,7 +205,10 @@ private:
 
     void collectCameras();
     const Light* sceneLight() const;
-    void renderShadowMap();
+    void renderShadowMap(); // ShadowPass.cpp
+    /// Leaves the shadow casters that have stood still in opaque_, moves the others to
+    /// movingCasters_, and returns a hash of what the still ones hold and where.
+    std::uint64_t splitMovingCasters();
     /// Notes what this frame's cameras see, so the shadow map leaves out the casters whose
     /// shadows cannot fall there.
     void prepareCasterCulling();
@@ -253,6 +258,8 @@ private:
     void applyScreenLook();
     void closeGpu();
     int shaderKindOf(const Material& m);
+    /// The per-vertex-lit kind for a faceted mesh's lit kind (the same picture for less work).
+    static int litPerVertexWhereExact(int kind, const Mesh& mesh);
     MeshProgram& useMeshProgram(int kind, bool shadowed = false);
     /// The instanced variant of the same program, or nullptr when there is none.
     MeshProgram* useInstancedProgram(int kind, bool shadowed);
@@ -326,7 +333,6 @@ private:
     glm::mat4 shadowMatrix_{1.0f};
     glm::mat4 shadowViewProj_{1.0f};
     const Frustum* shadowFrustum_ = nullptr; // the shadow map's box, during a camera pass
-    float shadowTexel_ = 0;                  // one texel of the map in its coordinates
     float shadowNormalOffset_ = 0;           // metres off the surface a lookup is made
     // The cameras the shadow map is drawn for, with their view-projections then; casters
     // are culled against their views swept along the sunlight when casterCulling_ is on.
@@ -338,6 +344,13 @@ private:
     std::vector<Frustum> receiverViews_;
     glm::vec3 sunlight_{0, -1, 0};
     bool casterCulling_ = false;
+    bool cullCaster_ = false; // the mesh being collected is left out where it cannot be seen
+    std::unique_ptr<ShadowFraming> shadowFraming_;
+    std::vector<OpaqueItem> movingCasters_;
+    // What the kept depths of the still casters hold, and for which of the backend's maps.
+    std::uint64_t stillSignature_ = 0;
+    std::uint64_t stillTargets_ = 0;
+    bool stillValid_ = false;
     std::vector<MeshVertex> particleVertices_;
     std::vector<std::uint32_t> particleIndices_;
 };

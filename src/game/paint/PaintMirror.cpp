@@ -157,7 +157,7 @@ void TexturePainter::placeMirrorStamp(SceneObject& stamp) {
 
     const TwinPose pose =
         twinPose(stamp.transform().eulerAngles().z, touchHit_, twinHit, body->transform(), plane);
-    SceneObject& twin = rt.instantiate(stamp, &container->transform());
+    SceneObject& twin = stampPool_.take(rt, stamp, container->transform());
     twin.setName(kMirrorStampName);
     twin.setLayer(freshStampLayer);
     if (auto* sprite = twin.getComponent<SpriteRenderer>()) {

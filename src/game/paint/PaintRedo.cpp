@@ -58,7 +58,7 @@ void TexturePainter::rememberUndone(int first, int last) {
 
 void TexturePainter::RedoLastBrushes() {
     Runtime& rt = runtime();
-    SceneObject* templ = rt.resources().loadTemplate(kBrushEntityPath);
+    SceneObject* templ = loadStampTemplate(rt, false);
     SceneObject* container = brushContainer.get();
     if (redoTouches_.empty() || !templ || !container || saving)
         return;
@@ -66,7 +66,7 @@ void TexturePainter::RedoLastBrushes() {
     redoTouches_.pop_back();
     silmeAraligi.push_back(brushSayisi);
     for (const StampRecord& r : touch) {
-        SceneObject& stamp = rt.instantiate(*templ, &container->transform());
+        SceneObject& stamp = stampPool_.take(rt, *templ, container->transform());
         stamp.setName(r.name);
         stamp.setLayer(freshStampLayer);
         if (auto* sprite = stamp.getComponent<SpriteRenderer>()) {

@@ -20,6 +20,7 @@
 #include "game/world/HumanController.h"
 #include "game/world/TextNote.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace game {
@@ -47,6 +48,35 @@ SpriteRenderer* spriteOf(Ref<SceneObject>& o) {
 
 void TexturePainter::onEnable() {
     canvasDirty_ = true; // the image may hold another car's paint
+    keepRoomForPainting();
+}
+
+void TexturePainter::keepRoomForPainting() {
+    // A bake comes at least every MAX_BRUSH_COUNT steps and a step makes at most two stamps
+    // (one and its twin), and a touch takes a step: with this much room left, no list grows
+    // on a painting frame. Undo and redo only give back room.
+    const std::size_t cycle = 2 * static_cast<std::size_t>(std::max(MAX_BRUSH_COUNT, 1)) + 2;
+    if (brushList.capacity() - brushList.size() < cycle)
+        brushList.reserve(brushList.size() + 2 * cycle);
+    if (silmeAraligi.capacity() - silmeAraligi.size() < 2 * cycle)
+        silmeAraligi.reserve(silmeAraligi.size() + 4 * cycle);
+    stampPool_.reserve(cycle);
+}
+
+SceneObject* TexturePainter::loadStampTemplate(Runtime& rt, bool decal) {
+    static const std::string brushPath = kBrushEntityPath;
+    static const std::string decalPath = kDecalEntityPath;
+    return rt.resources().loadTemplate(decal ? decalPath : brushPath);
+}
+
+void TexturePainter::putStampBack(SceneObject& stamp) {
+    SceneObject* parking = parking_.get();
+    if (!parking) {
+        parking = &sceneObject().createChild("StampPool");
+        parking->setActive(false);
+        parking_ = parking;
+    }
+    stampPool_.give(stamp, *parking);
 }
 
 void TexturePainter::drawCanvas() {
@@ -174,11 +204,10 @@ void TexturePainter::DoAction() {
     if (HitTestUVPosition(uv) && isPainting) {
         Runtime& rt = runtime();
         const bool decal = mode == Painter_BrushMode::DECAL;
-        SceneObject* templ =
-            rt.resources().loadTemplate(decal ? kDecalEntityPath : kBrushEntityPath);
+        SceneObject* templ = loadStampTemplate(rt, decal);
         SceneObject* container = brushContainer.get();
         if (templ && container) {
-            SceneObject& stamp = rt.instantiate(*templ, &container->transform());
+            SceneObject& stamp = stampPool_.take(rt, *templ, container->transform());
             stamp.setLayer(freshStampLayer);
             if (auto* sprite = stamp.getComponent<SpriteRenderer>()) {
                 if (!decal)
@@ -240,11 +269,18 @@ void TexturePainter::LoadTexture() {
             baseMaterial->setMainTexture(std::move(baked));
     }
     forgetRedo(); // what is baked is in the image for good
+    // The entries stay, emptied: undo reads an empty entry as a baked stamp.
+    for (auto& entry : brushList) {
+        if (SceneObject* stamp = entry.get())
+            putStampBack(*stamp);
+        entry.reset();
+    }
     if (SceneObject* container = brushContainer.get()) {
         Runtime& rt = runtime();
         for (const auto& child : container->children())
-            rt.destroy(*child);
+            rt.destroy(*child); // anything else on the canvas goes as before
     }
+    keepRoomForPainting();
     invoke([this] { ShowCursor(); }, kBakeDelay);
 }
 
@@ -316,12 +352,11 @@ void TexturePainter::RemoveLastBrushes() {
     const int last = silmeAraligi[silmeAraligi.size() - 1];
     const int first = silmeAraligi[silmeAraligi.size() - 2];
     rememberUndone(first, last);
-    Runtime& rt = runtime();
     for (int index = last; index >= first; --index) {
         if (index < 0 || index >= static_cast<int>(brushList.size()))
             continue;
         if (SceneObject* stamp = brushList[static_cast<std::size_t>(index)].get())
-            rt.destroy(*stamp);
+            putStampBack(*stamp);
         brushList.erase(brushList.begin() + index);
     }
     brushSayisi = first;
@@ -330,15 +365,15 @@ void TexturePainter::RemoveLastBrushes() {
 }
 
 void TexturePainter::AllRemoveBrushes() {
-    Runtime& rt = runtime();
     for (auto& stamp : brushList)
         if (SceneObject* o = stamp.get())
-            rt.destroy(*o);
+            putStampBack(*o);
     brushSayisi = 0;
     brushList.clear();
     silmeAraligi.clear();
     forgetRedo();
     canvasDirty_ = true;
+    keepRoomForPainting();
 }
 
 // --- brush settings ---------------------------------------------------------------------

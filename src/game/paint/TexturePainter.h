@@ -4,10 +4,14 @@
 // a render texture, and the car body shows that render texture while painting, so every
 // stamp is on the car at once. The painter draws that image itself, once a frame and only
 // what changed, so a canvas of hundreds of stamps costs no more a frame than one. Stamps are scene
-// objects cloned from two resource templates (a brush tinted with the picker colour, or a decal in
+// objects made from two resource templates (a brush tinted with the picker colour, or a decal in
 // its own colours). After 750 painting steps, and on every save, the canvas is baked: its image is
-// read back into a texture that becomes the base, and the stamps are destroyed. A save also copies
-// the image into the car's own texture and writes it as a PNG named after that texture.
+// read back into a texture that becomes the base, and the stamps leave the canvas. A save also
+// copies the image into the car's own texture and writes it as a PNG named after that texture.
+//
+// Stamps that leave the canvas (baked, undone or cleared) wait in a pool for the next stamps
+// (StampPool.h), and their list entries are emptied, so a baked stamp reads as gone to undo
+// and redo even once its object shows again as a new stamp.
 //
 // Texture coordinate (u, v) of the body lands at (u - s, v - s, 0) in the container, with s
 // the canvas camera's orthographic size: with s = 0.5 the square spans the whole texture.
@@ -22,6 +26,7 @@
 #include "engine/render/Ray.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Sprite.h"
+#include "game/paint/StampPool.h"
 
 #include <cstdint>
 #include <string>
@@ -127,8 +132,12 @@ public:
     void SaveTexture();
     /// Reloads the saved file of the texture being painted.
     void LoadLastSavedTexture();
-    /// Destroys every stamp and forgets the undo ranges.
+    /// Takes every stamp off the canvas and forgets the undo ranges.
     void AllRemoveBrushes();
+    /// Takes `stamp` off the canvas into the pool; its list entry is the caller's to drop.
+    void putStampBack(engine::SceneObject& stamp);
+    /// Stamps waiting in the pool.
+    std::size_t stampsWaiting() const { return stampPool_.waiting(); }
     engine::Routine SaveTextureToFile(engine::TexturePtr savedTexture);
 
     // --- mirror painting (PaintMirror.cpp) ----------------------------------------------
@@ -178,6 +187,13 @@ public:
 
 private:
     void setCursorRotation();
+    /// The template of brush or decal stamps, looked up without making a string.
+    static engine::SceneObject* loadStampTemplate(engine::Runtime& rt, bool decal);
+    /// Room in the lists for a whole bake's worth of stamps, so none grows while painting.
+    void keepRoomForPainting();
+
+    StampPool stampPool_;
+    engine::Ref<engine::SceneObject> parking_; // the pool's stamps wait under it, inactive
 
     /// The last touch ray that hit the car body, and its hit (the mirror casts from them).
     engine::Ray touchRay_;

@@ -1,7 +1,7 @@
 // The phone's lane game allocates nothing on a steady frame of play: pieces spawning from
-// their pools, falling and being caught (the score changing), a whole step() plus a rendered
-// frame, once the pools have filled. A scripted player steers in between; the counted second
-// has no lane change in it (a change is a tap, and its slide and tilt are new tweens).
+// their pools, falling and being caught (the score changing), the cars changing lanes (each
+// change a slide with a tilt at its start and a straightening at its end, all tweens), a
+// whole step() plus a rendered frame, once the pools have filled. A scripted player steers.
 // VELQOR_TRACE_ALLOCATIONS=1 prints a backtrace of each counted allocation.
 #include "AllocationCounter.h"
 #include "content/GameContent.h"
@@ -32,13 +32,19 @@ namespace mg = game::minigame;
 
 constexpr float kDt = 1.0f / 64;
 
+bool atALane(const mg::Car& car) {
+    const float x = car.transform().position().x;
+    return x == car.leftLane || x == car.rightLane;
+}
+
 // Each car heads for the lane of the nearest catch piece of its side and away from the
-// nearest dodge piece.
-void steer(SceneObject& track) {
+// nearest dodge piece. Returns the lane changes it asked for.
+int steer(SceneObject& track) {
+    int changes = 0;
     for (bool red : {true, false}) {
         mg::Car& car = red ? *mg::Managers::Game()->red : *mg::Managers::Game()->blue;
         const float carX = car.transform().position().x;
-        if (carX != car.leftLane && carX != car.rightLane)
+        if (!atALane(car))
             continue;
         const SceneObject* nearest = nullptr;
         float nearestY = 1e9f;
@@ -53,9 +59,12 @@ void steer(SceneObject& track) {
             continue;
         const bool sameLane = std::fabs(nearest->transform().position().x - carX) < 0.5f;
         const bool isCatch = nearest->getComponent<mg::Obstacle>()->myType == mg::LET_GO;
-        if (sameLane != isCatch)
+        if (sameLane != isCatch) {
             car.ChangeLane();
+            ++changes;
+        }
     }
+    return changes;
 }
 
 bool playing() {
@@ -73,11 +82,16 @@ TEST(LaneGameFrame, PlayingAllocatesNothing) {
     Renderer& renderer = Renderer::create(rt, {RenderMode::Headless, 320, 180});
     content::registerScenes(rt, game::Settings{});
     ASSERT_TRUE(rt.loadSceneNow("Lanora"));
-    auto frame = [&](SceneObject& track, bool steering = true) {
-        if (steering)
-            steer(track);
+    // Lane changes asked for, and moves that ended at a lane, since the last reset.
+    int changes = 0, arrivals = 0;
+    auto frame = [&](SceneObject& track) {
+        changes += steer(track);
+        const bool redMoving = !atALane(*mg::Managers::Game()->red);
+        const bool blueMoving = !atALane(*mg::Managers::Game()->blue);
         rt.step(kDt);
         renderer.renderFrame();
+        arrivals += (redMoving && atALane(*mg::Managers::Game()->red)) +
+                    (blueMoving && atALane(*mg::Managers::Game()->blue));
         if (!playing())
             if (SceneObject* restart = rt.find("Restart"))
                 restart->getComponent<Selectable>()->click();
@@ -92,31 +106,30 @@ TEST(LaneGameFrame, PlayingAllocatesNothing) {
     for (int i = 0; i < 30 * 64; ++i) // the pools fill, a game or two is lost on the way
         frame(*track);
 
-    // A second of play without a tap and without a lost game, with a piece caught in it:
-    // steered play, a pause for the last change's tweens to end, then the counted second.
+    // A second of steered play without a lost game, with a piece caught, a lane change asked
+    // for and a move ended in it.
     bool found = false;
     for (int attempt = 0; attempt < 60 && !found; ++attempt) {
         for (int i = 0; i < 64 || !playing(); ++i)
             frame(*track);
-        bool steady = true;
-        for (int i = 0; i < 26 && steady; ++i) {
-            frame(*track, false);
-            steady = playing();
-        }
         const int score = mg::Managers::Score()->currentScore;
+        changes = arrivals = 0;
+        bool steady = true;
         const long before = allocations::count();
-        allocations::setTracing(steady && allocations::tracingWanted());
+        allocations::setTracing(allocations::tracingWanted());
         for (int i = 0; i < 64 && steady; ++i) {
-            frame(*track, false);
+            frame(*track);
             steady = playing();
         }
         allocations::setTracing(false);
-        if (!steady || mg::Managers::Score()->currentScore <= score)
+        if (!steady || mg::Managers::Score()->currentScore <= score || changes == 0 ||
+            arrivals == 0)
             continue;
         found = true;
-        EXPECT_EQ(allocations::count() - before, 0) << "allocations in a second of the lane game";
+        EXPECT_EQ(allocations::count() - before, 0)
+            << "allocations in a second of the lane game with " << changes << " lane changes";
     }
-    EXPECT_TRUE(found) << "the scripted player never kept a game going untouched for a second";
+    EXPECT_TRUE(found) << "the scripted player never kept a game going for a second of changes";
     log::setConsoleEnabled(true);
 }
 

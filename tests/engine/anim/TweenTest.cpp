@@ -5,6 +5,7 @@
 #include "engine/ui/RectTransform.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -209,4 +210,48 @@ TEST(Tween, ACallbackCanStartTheNextTween) {
     EXPECT_EQ(tilts, 2);
     EXPECT_EQ(car.transform().position().x, 2);
     EXPECT_NEAR(car.transform().rotation().w, 1, 1e-6f);
+}
+
+TEST(Tween, RecordsAreReusedAndAnOldHandleNeverReachesTheNextTween) {
+    Runtime rt;
+    SceneObject& car = rt.createObject("Car");
+    auto& service = rt.service<TweenService>();
+    Tween first = Tweener::moveX(car.transform(), 1, 0.1f);
+    steps(rt, 10);
+    EXPECT_FALSE(first.isActive());
+    // Lane after lane: the ended tween's record carries the next one, the pool stays put.
+    const std::size_t records = service.pooledRecords();
+    float lane = 1;
+    for (int change = 0; change < 20; ++change) {
+        lane = -lane;
+        Tweener::moveX(car.transform(), lane, 0.1f);
+        steps(rt, 10);
+    }
+    EXPECT_EQ(service.pooledRecords(), records);
+    EXPECT_EQ(car.transform().position().x, lane);
+
+    Tween next = Tweener::moveX(car.transform(), 5, 1).setEase(Ease::Linear);
+    first.setEase(Ease::InBack).setDelay(3).kill(true);
+    EXPECT_TRUE(next.isActive()) << "the old handle killed the tween that took its record";
+    steps(rt, 30);
+    EXPECT_NEAR(car.transform().position().x, lane + (5 - lane) * 0.5f, 1e-3f)
+        << "the old handle changed the new tween's ease or delay";
+}
+
+TEST(Tween, ACompletionCallbackThatEndsOtherTweensKeepsWhatItCaptured) {
+    Runtime rt;
+    SceneObject& car = rt.createObject("Car");
+    SceneObject& other = rt.createObject("Other");
+    auto probe = std::make_shared<int>(0);
+    long holders = 0;
+    Tweener::moveX(other.transform(), 3, 1);
+    Tweener::moveX(car.transform(), 2, 1).onComplete([probe, &holders, &other] {
+        Tweener::kill(&other.transform()); // the pool takes back dead records here
+        holders = probe.use_count();
+    });
+    rt.step(kFrame);
+    Tweener::kill(&car.transform(), true);
+    EXPECT_EQ(holders, 2) << "the running callback was cleared under itself";
+    EXPECT_EQ(rt.service<TweenService>().activeCount(), 0u);
+    EXPECT_EQ(probe.use_count(), 1) << "an ended tween keeps what its callbacks captured";
 }

@@ -177,30 +177,32 @@ TEST_F(GpuRender, OverlayQuadsLandOnTheRightPixels) {
 }
 
 TEST_F(GpuRender, LowScalesTheCameraPictureUpButDrawsTheOverlaysAtFullSize) {
-    // A red unlit plane covers the left part of the view over a blue clear. Drawn at full
-    // size the edge between them is hard; drawn smaller and scaled up it has in-between
-    // pixels. A one-pixel white overlay column stays one pixel wide and white at both.
+    // A red square turned 45 degrees over a blue clear: drawn at full size its slanted edges
+    // move on by a pixel on every row; drawn smaller and scaled up, some rows are copies of
+    // the row below. A one-pixel white overlay column stays one pixel wide and white at both.
     auto& camObj = rt.createObject("Camera");
     auto& cam = camObj.addComponent<Camera>();
     cam.backgroundColor = Color::blue();
     cam.orthographic = true;
     cam.orthographicSize = 1;
-    auto& plane = rt.createObject("Plane");
-    plane.transform().setPosition({-1.03f, 0, 2});
-    plane.transform().setRotation(Quaternion::euler(-90, 0, 0));
-    plane.addComponent<MeshRenderer>(primitives::plane({2, 4}, 1),
-                                     std::make_shared<Material>("Unlit/Color", Color::red()));
+    auto& square = rt.createObject("Square");
+    square.transform().setPosition({-0.6f, 0, 2});
+    square.transform().setRotation(Quaternion::euler(0, 0, 45));
+    square.addComponent<MeshRenderer>(primitives::box(),
+                                      std::make_shared<Material>("Unlit/Color", Color::red()));
     QuadOverlay column;
     column.quads.push_back({.rect = {100, 0, 1, 120}, .color = Color::white()});
     renderer->addOverlay(column);
 
-    auto mixedInRow = [&](const Texture& screen, int y) {
-        int mixed = 0;
-        for (int x = 0; x < 90; ++x) {
-            const Color c = screen.getPixel(x, y);
-            mixed += c.r > 0.1f && c.b > 0.1f;
+    auto repeatedRows = [&](const Texture& screen) {
+        int repeated = 0;
+        for (int y = 22; y < 54; ++y) { // along the square's upper edges, below its top corner
+            bool same = true;
+            for (int x = 0; x < 100 && same; ++x)
+                same = screen.getPixel(x, y) == screen.getPixel(x, y + 1);
+            repeated += same;
         }
-        return mixed;
+        return repeated;
     };
     for (RenderQuality q : {RenderQuality::High, RenderQuality::Low}) {
         SCOPED_TRACE(static_cast<int>(q));
@@ -209,9 +211,9 @@ TEST_F(GpuRender, LowScalesTheCameraPictureUpButDrawsTheOverlaysAtFullSize) {
         TexturePtr screen = renderer->readScreen();
         ASSERT_EQ(screen->width(), 160);
         if (q == RenderQuality::High)
-            EXPECT_EQ(mixedInRow(*screen, 60), 0);
+            EXPECT_EQ(repeatedRows(*screen), 0);
         else
-            EXPECT_GT(mixedInRow(*screen, 60), 0);
+            EXPECT_GE(repeatedRows(*screen), 6); // at 0.7 of the rows about 3 in 10 repeat
         EXPECT_EQ(screen->getPixel(100, 60), Color::white());
         EXPECT_EQ(screen->getPixel(99, 60), Color::blue());
         EXPECT_EQ(screen->getPixel(101, 60), Color::blue());

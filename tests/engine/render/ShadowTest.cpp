@@ -64,6 +64,31 @@ TEST_F(Shadows, ABoxDarkensTheGroundBehindItFromTheSunAndNothingElse) {
     EXPECT_NEAR(groundAt(*renderer, *s.camera, open).r, inSun.r, 0.02f);
 }
 
+TEST_F(Shadows, KeptDepthsOfStillCastersAreDrawnOnceAndFollowAMove) {
+    // Casters that stand still are drawn into kept depths once, not every frame; one that
+    // then moves takes its shadow along at once, and nothing is left where it stood.
+    BoxOverGround s = buildBoxOverGround(rt);
+    rt.step(1.0f / 60);
+    int drawn = 0;
+    for (int i = 0; i < 60; ++i) {
+        renderer->renderFrame();
+        drawn += renderer->stats().stillShadowDraws;
+    }
+    EXPECT_LE(drawn, 2) << "the still ground and box are drawn into the kept depths once";
+    const Vector3 before{0, 0, -1.0f}, after{3, 0, -1.0f};
+    EXPECT_LT(groundAt(*renderer, *s.camera, before).r,
+              groundAt(*renderer, *s.camera, after).r * 0.8f);
+
+    rt.activeScene().root("Box")->transform().setPosition({3, 1.5f, 0});
+    renderer->renderFrame();
+    const float lit = groundAt(*renderer, *s.camera, before).r;
+    EXPECT_LT(groundAt(*renderer, *s.camera, after).r, lit * 0.8f) << "the shadow moved along";
+    for (int i = 0; i < 40; ++i) // the box stands still again and joins the kept depths
+        renderer->renderFrame();
+    EXPECT_NEAR(groundAt(*renderer, *s.camera, before).r, lit, 0.02f) << "nothing left behind";
+    EXPECT_LT(groundAt(*renderer, *s.camera, after).r, lit * 0.8f);
+}
+
 TEST_F(Shadows, AMeshThatCastsNoShadowLeavesTheGroundLit) {
     BoxOverGround s = buildBoxOverGround(rt);
     rt.step(1.0f / 60);

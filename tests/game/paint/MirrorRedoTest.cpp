@@ -308,4 +308,49 @@ TEST_F(MirrorFixture, WhatCanBeRedoneIsForgottenByANewStampAndByABake) {
     }
 }
 
+TEST_F(MirrorFixture, AStampFromThePoolLooksLikeANewOne) {
+    // Decals turned, grown, mirrored by the toggles, with flipped twins, then taken back.
+    SpriteRenderer& decal = *painter->decalEntity->getComponent<SpriteRenderer>();
+    decal.sprite =
+        Sprite::fromTexture(std::make_shared<Texture>(4, 4, TextureFormat::RGBA32, "Decal"));
+    decal.flipX = decal.flipY = true;
+    painter->SetBrushMode(Painter_BrushMode::DECAL);
+    painter->brushRotation = 40;
+    painter->brushSize = 2;
+    tap(-0.5f, 0.5f);
+    tap(-0.5f, -0.5f);
+    ASSERT_EQ(painter->brushSayisi, 4);
+    painter->RemoveLastBrushes();
+    painter->RemoveLastBrushes();
+    frames(1);
+    ASSERT_EQ(painter->stampsWaiting(), 4u);
+    ASSERT_EQ(live(), 0);
+
+    // Brushes now, one a tap: each takes a waiting stamp and must show none of its past.
+    painter->SetBrushMode(Painter_BrushMode::PAINT);
+    painter->mirrorPainting = false;
+    painter->brushRotation = 0;
+    painter->brushSize = 1;
+    painter->brushColor = Color(0, 1, 0, 1);
+    for (int i = 0; i < 4; ++i)
+        tap(-0.6f + 0.1f * static_cast<float>(i), 0.3f);
+    EXPECT_EQ(painter->stampsWaiting(), 0u) << "every new stamp came from the pool";
+    ASSERT_EQ(live(), 4);
+    const SceneObject& brush = *painter->brushEntity;
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(stamp(i).name(), brush.name());
+        EXPECT_TRUE(stamp(i).activeInHierarchy());
+        EXPECT_EQ(container->children()[static_cast<std::size_t>(i)].get(), &stamp(i))
+            << "stamps lie on the canvas in the order they were made";
+        EXPECT_EQ(sprite(i).sprite, brush.getComponent<SpriteRenderer>()->sprite);
+        EXPECT_EQ(sprite(i).color, painter->brushColor);
+        EXPECT_FALSE(sprite(i).flipX);
+        EXPECT_FALSE(sprite(i).flipY);
+        EXPECT_EQ(sprite(i).sortingOrder, i);
+        EXPECT_EQ(stamp(i).transform().localScale(), Vector3(1, 1, 1));
+        EXPECT_LT(angleApart(turn(i), 0), 1e-3f);
+    }
+}
+
 } // namespace

@@ -44,7 +44,7 @@ struct MeshProgram {
     GLuint id = 0;
     GLint model = -1, viewProj = -1, normalMat = -1, uvTransform = -1, cameraPos = -1, color = -1,
           lightDir = -1, lightColor = -1, ambient = -1, fogColor = -1, fog = -1, mainTex = -1,
-          shadowMatrix = -1, shadowMap = -1, shadowTexel = -1, shadowNormalOffset = -1;
+          shadowMatrix = -1, shadowMap = -1, shadowNormalOffset = -1;
     std::uint64_t passStamp = 0; // the camera pass whose frame uniforms are loaded
     const char* defines = "";    // the variant's switches in the shared source
 };
@@ -118,10 +118,17 @@ public:
     /// Makes the framebuffer of a render texture (cleared to transparent) if it has none.
     void ensureRenderTarget(RenderTexture& rt);
     /// The sun's shadow map: a depth-only framebuffer `size` texels square (made or remade
-    /// on demand); false (logged) when it cannot be made.
+    /// on demand), and a second one as large that keeps the depths of the casters standing
+    /// still; false (logged) when they cannot be made.
     bool ensureShadowTarget(int size);
     GLuint shadowFramebuffer() const { return shadowFbo_; }
     GLuint shadowTexture() const { return shadowDepth_; }
+    GLuint stillShadowFramebuffer() const { return stillFbo_; }
+    /// Changes each time the shadow maps are made anew (their depths are then undefined).
+    std::uint64_t shadowTargetsMade() const { return shadowTargetsMade_; }
+    /// Starts this frame's shadow map from the kept depths of the still casters; the shadow
+    /// map's framebuffer is bound afterwards.
+    void copyStillShadows();
     /// Filtered depth comparison for the shadow map.
     GLuint shadowSampler() const { return samplerShadow_; }
     /// A colour + depth framebuffer of this size (colour in a texture); false on failure.
@@ -171,7 +178,9 @@ private:
     GLuint samplerRepeatMip_ = 0, samplerClampMip_ = 0, samplerRepeat_ = 0, samplerClamp_ = 0;
     GLuint samplerRepeatOneMip_ = 0, samplerShadow_ = 0;
     GLuint shadowFbo_ = 0, shadowDepth_ = 0;
+    GLuint stillFbo_ = 0, stillDepth_ = 0;
     int shadowSize_ = 0;
+    std::uint64_t shadowTargetsMade_ = 0;
     Mesh unitQuad_{"Quad"};
     TexturePtr softDot_;
     GLuint streamVao_ = 0, streamVbo_ = 0, streamIbo_ = 0;
