@@ -8,7 +8,6 @@
 #include "engine/render/Mesh.h"
 
 #include <cstdint>
-#include <glm/glm.hpp>
 
 namespace engine {
 
@@ -32,17 +31,6 @@ public:
     /// Whether the mesh darkens the sun behind it (a garage's roof must not shade its floor).
     bool castShadows = true;
 
-    /// Kept by the renderer's shadow pass: where the mesh was and which data it had when the
-    /// pass last saw it, and for how many of its frames in a row neither changed. A mesh that
-    /// has stood still a while is drawn into the sun's kept depths instead of every frame.
-    struct ShadowTrack {
-        glm::mat4 model{0.0f};
-        std::uint64_t meshVersion = 0;
-        std::uint64_t frame = 0;
-        std::uint32_t stillFrames = 0;
-    };
-    ShadowTrack shadowTrack;
-
     const MaterialPtr& sharedMaterial() const { return material_; }
     void setSharedMaterial(MaterialPtr m) {
         material_ = std::move(m);
@@ -60,7 +48,8 @@ public:
 
     // Owned by the renderer: where the mesh stood (and which data it had) the last frame it
     // was drawn, and the frame it last moved, so meshes on the move are drawn apart from the
-    // batches of those that stand still. A clone starts afresh.
+    // batches of those that stand still and kept out of the sun's kept depths (ShadowPass.cpp).
+    // A clone starts afresh.
     Matrix4 drawnModel;
     std::uint64_t drawnVersion = 0, drawnFrame = 0, movedFrame = 0;
 

@@ -1,7 +1,8 @@
-// The sun's shadow map, drawn before the camera passes. The casters that have stood still a
-// while are drawn into a kept depth map only when they or the map's square change; each frame
-// starts from a copy of it and draws only the casters that move. On a software rasteriser,
-// and on a phone's GPU, most of the map's cost is the still city, so most frames skip it.
+// The sun's shadow map, drawn before the camera passes. The casters that stand still (have not
+// moved for half a second) are drawn into a kept depth map only when they or the map's square
+// change; each frame starts from a copy of it and draws only the casters that move. On a software
+// rasteriser, and on a phone's GPU, most of the map's cost is the still city, so most frames skip
+// it.
 #include "engine/render/Renderer.h"
 
 #include "engine/core/SceneObject.h"
@@ -21,10 +22,6 @@
 namespace engine {
 
 namespace {
-
-/// Frames a mesh must keep its place and data before it joins the kept depths: a car waiting
-/// at a light for a moment is not worth drawing the whole map again twice.
-constexpr std::uint32_t kStillFrames = 30;
 
 struct SignatureHash {
     std::uint64_t h = 0x9e3779b97f4a7c15ull;
@@ -111,27 +108,20 @@ void Renderer::renderShadowMap() {
 }
 
 std::uint64_t Renderer::splitMovingCasters() {
-    // The casters in the map's box stay in opaque_ when they have stood still long enough and
-    // move to movingCasters_ otherwise; the still ones' contents are hashed, so any change to
-    // them (one more or less, a move, new mesh data) is seen as a different kept map.
+    // The casters in the map's box stay in opaque_ when they stand still (have not moved or
+    // changed their data lately, see gatherMeshes) and move to movingCasters_ otherwise; the still
+    // ones' contents are hashed, so any change to them (one more or less, a move, new mesh data) is
+    // seen as a different kept map.
     movingCasters_.clear();
     SignatureHash sig;
     std::size_t kept = 0;
     for (const OpaqueItem& item : opaque_) {
-        MeshRenderer::ShadowTrack& t = item.renderer->shadowTrack;
-        const Mesh* mesh = item.renderer->mesh.get();
-        const std::uint64_t version = mesh->version();
-        if (t.frame != frameNumber_) {
-            const bool same = t.meshVersion == version && t.model == item.model;
-            t.stillFrames = same ? std::min(t.stillFrames + 1, kStillFrames) : 0;
-            t.model = item.model;
-            t.meshVersion = version;
-            t.frame = frameNumber_;
-        }
-        if (t.stillFrames < kStillFrames) {
+        if (item.moving) {
             movingCasters_.push_back(item);
             continue;
         }
+        const Mesh* mesh = item.renderer->mesh.get();
+        const std::uint64_t version = mesh->version();
         sig.add(&mesh, sizeof mesh);
         sig.add(&version, sizeof version);
         sig.add(&item.firstIndex, sizeof item.firstIndex);
