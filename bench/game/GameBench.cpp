@@ -70,10 +70,12 @@ void BM_CityRenderedFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_CityRenderedFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// 32 more of the chosen car in rows of 8 behind the spawn point, every one with the gas held.
-// The CPU time is the main thread's (the game's code and its GL calls); the software
-// rasteriser's threads are not in it.
-void BM_CityWith32CarsMainThread(benchmark::State& state) {
+// 32 more of the chosen car in rows of 8 behind the spawn point (out of the camera's view:
+// what the frame costs for cars the player does not see) or ahead of it (all in view),
+// every one with the gas held. The CPU time is the main thread's (the game's code and its
+// GL calls, and the software rasteriser's vertex work, which it does on the calling
+// thread; its pixel threads are not in it).
+void cityWith32Cars(benchmark::State& state, float rowStep) {
     DrivingCity city(engine::RenderMode::Headless);
     auto& renderer = city.rt.service<engine::Renderer>();
     if (!renderer.hasGpu()) {
@@ -88,9 +90,9 @@ void BM_CityWith32CarsMainThread(benchmark::State& state) {
     }
     const engine::Vector3 at = spawn->transform().position();
     for (int i = 0; i < 32; ++i)
-        city.rt.instantiate(*car,
-                            at + engine::Vector3{(i % 8 - 3.5f) * 4.0f, 1.0f, -8.0f * (1 + i / 8)},
-                            engine::Quaternion::identity());
+        city.rt.instantiate(
+            *car, at + engine::Vector3{(i % 8 - 3.5f) * 4.0f, 1.0f, rowStep * (1 + i / 8)},
+            engine::Quaternion::identity());
     for (int i = 0; i < 60; ++i) {
         city.rt.step(kDt);
         renderer.renderFrame();
@@ -103,7 +105,16 @@ void BM_CityWith32CarsMainThread(benchmark::State& state) {
     }
     state.counters["draw_calls"] = renderer.stats().drawCalls;
 }
+
+void BM_CityWith32CarsMainThread(benchmark::State& state) {
+    cityWith32Cars(state, -8.0f);
+}
 BENCHMARK(BM_CityWith32CarsMainThread)->Unit(benchmark::kMillisecond);
+
+void BM_CityWith32CarsInViewMainThread(benchmark::State& state) {
+    cityWith32Cars(state, 12.0f);
+}
+BENCHMARK(BM_CityWith32CarsInViewMainThread)->Unit(benchmark::kMillisecond);
 
 void BM_ResidentMemoryInCity(benchmark::State& state) {
     DrivingCity city(engine::RenderMode::Headless);
