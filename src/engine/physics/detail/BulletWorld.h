@@ -91,6 +91,21 @@ struct BodyRecord {
     btVector3 stepStart{0, 0, 0};
 };
 
+/// The dynamics world with two passes that skip what is asleep. Bullet's own passes visit
+/// every object each step: they refresh the bounds of every static collider and sleeping
+/// prop, and predict the motion of sleeping bodies (which stand still). Here the step's
+/// bounds pass refreshes only the rigid bodies that are awake (colliders get new bounds when
+/// they are placed or moved: `syncCollider`, `placeMover`), and the prediction pass skips
+/// sleeping bodies; for everything awake both do what Bullet's do.
+class StepWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void updateAabbs() override;
+
+protected:
+    void predictUnconstraintMotion(btScalar timeStep) override;
+};
+
 /// Broadphase pairs: the group masks, then the layer matrix; static-static never pairs.
 struct PairFilter : btOverlapFilterCallback {
     const std::uint32_t* ignore = nullptr;
@@ -120,7 +135,7 @@ struct PhysicsWorld::Impl {
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    detail::StepWorld world{&dispatcher, &broadphase, &solver, &config};
     detail::PairFilter filter;
     std::uint32_t ignore[kLayerCount] = {};
 
