@@ -1,5 +1,12 @@
 // The placement of a scene object: local position, rotation and scale under its parent,
 // world placement derived from the parent chain, ordered children and path lookup.
+//
+// The local-to-world matrix is kept once worked out, until this object's or an ancestor's
+// placement changes: a change marks the object and everything under it (it stops at a part
+// already marked, since everything under a marked object is marked too). Deep chains (a
+// driver's bones inside a car) then cost one matrix per changed object, not one per
+// ancestor on every question. The kept matrix is the product the chain would give, so the
+// answers are the same to the bit.
 #pragma once
 
 #include "engine/core/Math.h"
@@ -20,11 +27,20 @@ public:
 
     // --- local ---------------------------------------------------------------------------
     Vector3 localPosition() const { return localPosition_; }
-    void setLocalPosition(Vector3 p) { localPosition_ = p; }
+    void setLocalPosition(Vector3 p) {
+        localPosition_ = p;
+        changed();
+    }
     Quaternion localRotation() const { return localRotation_; }
-    void setLocalRotation(Quaternion r) { localRotation_ = r.normalized(); }
+    void setLocalRotation(Quaternion r) {
+        localRotation_ = r.normalized();
+        changed();
+    }
     Vector3 localScale() const { return localScale_; }
-    void setLocalScale(Vector3 s) { localScale_ = s; }
+    void setLocalScale(Vector3 s) {
+        localScale_ = s;
+        changed();
+    }
     Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
     void setLocalEulerAngles(Vector3 deg) { setLocalRotation(Quaternion::euler(deg)); }
 
@@ -51,7 +67,7 @@ public:
         setLocalRotation(localRotation_ * Quaternion::euler(eulerDeg));
     }
 
-    Matrix4 localToWorldMatrix() const;
+    Matrix4 localToWorldMatrix() const { return worldMatrix(); }
     Matrix4 worldToLocalMatrix() const { return localToWorldMatrix().inverse(); }
     Vector3 transformPoint(Vector3 p) const { return localToWorldMatrix().multiplyPoint(p); }
     Vector3 inverseTransformPoint(Vector3 p) const { return worldToLocalMatrix().multiplyPoint(p); }
@@ -74,10 +90,21 @@ public:
     bool isChildOf(const Transform& ancestor) const;
 
 private:
+    /// This object's placement or parent changed: its world matrix and those below it are
+    /// worked out again when next asked for.
+    void changed() {
+        if (!worldStale_)
+            markStale();
+    }
+    void markStale();
+    const Matrix4& worldMatrix() const;
+
     SceneObject* owner_;
     Vector3 localPosition_{};
     Quaternion localRotation_{};
     Vector3 localScale_{1, 1, 1};
+    mutable Matrix4 world_;
+    mutable bool worldStale_ = true;
 };
 
 } // namespace engine
