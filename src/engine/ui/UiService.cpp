@@ -56,20 +56,42 @@ void UiService::visit(SceneObject& object, const UiGeometry& parent, float alpha
                       std::vector<ScreenQuad>* quads, std::vector<HitTarget>* hits) {
     if (!object.activeSelf())
         return;
+    // One pass sorts the components into the few kinds that matter here (every cast that
+    // fails walks the class's bases, and the whole interface is visited each frame). The
+    // graphics wait, in order, until the geometry is known. A control's look (its tint and
+    // the pressed-in shape) matters to drawing only.
+    constexpr int kKeptGraphics = 8;
+    Graphic* graphics[kKeptGraphics];
+    int graphicCount = 0;
+    bool moreGraphics = false;
     UiGeometry g = parent;
     Selectable* control = nullptr;
+    Canvas* canvas = nullptr;
     for (const auto& c : object.components()) {
         if (c->destroyed())
             continue;
-        if (auto* rt = dynamic_cast<RectTransform*>(c.get()))
+        Component* p = c.get();
+        if (auto* graphic = dynamic_cast<Graphic*>(p)) {
+            if (graphicCount < kKeptGraphics)
+                graphics[graphicCount++] = graphic;
+            else
+                moreGraphics = true;
+        } else if (auto* rt = dynamic_cast<RectTransform*>(p)) {
             g = rt->layout(parent);
-        else if (auto* group = dynamic_cast<CanvasGroup*>(c.get()); group && group->enabled()) {
-            alpha *= group->alpha;
-            blocks = blocks && group->blocksRaycasts;
-        } else if (auto* s = dynamic_cast<Selectable*>(c.get()); s && s->enabled() && !control)
-            control = s;
+        } else if (auto* group = dynamic_cast<CanvasGroup*>(p)) {
+            if (group->enabled()) {
+                alpha *= group->alpha;
+                blocks = blocks && group->blocksRaycasts;
+            }
+        } else if (auto* cv = dynamic_cast<Canvas*>(p)) {
+            if (!canvas)
+                canvas = cv;
+        } else if (quads && !control) {
+            if (auto* s = dynamic_cast<Selectable*>(p); s && s->enabled())
+                control = s;
+        }
     }
-    if (auto* canvas = object.getComponent<Canvas>(); canvas && canvas->isRootCanvas())
+    if (canvas && canvas->isRootCanvas())
         g = canvas->rootGeometry();
 
     if (control && control->held() && !hits)
@@ -77,14 +99,21 @@ void UiService::visit(SceneObject& object, const UiGeometry& parent, float alpha
     Color tint = control ? control->tint() : Color::white();
     tint.a *= alpha;
     const bool focusedHere = quads && control && control == focused_.get();
-    for (const auto& c : object.components()) {
-        auto* graphic = dynamic_cast<Graphic*>(c.get());
-        if (!graphic || !graphic->enabled() || graphic->destroyed())
-            continue;
+    auto place = [&](Graphic* graphic) {
+        if (!graphic->enabled() || graphic->destroyed())
+            return;
         if (quads && tint.a > 0)
             graphic->populate(g, tint, *quads);
         if (hits && blocks && graphic->raycastTarget)
             hits->push_back({Ref<Graphic>(graphic), g});
+    };
+    if (!moreGraphics) {
+        for (int i = 0; i < graphicCount; ++i)
+            place(graphics[i]);
+    } else {
+        for (const auto& c : object.components())
+            if (auto* graphic = dynamic_cast<Graphic*>(c.get()))
+                place(graphic);
     }
     for (const auto& child : object.children())
         if (!child->destroyed())
