@@ -427,8 +427,10 @@ void PhysicsWorld::fixedStep(float dt) {
         if (b->body && b->sweepRadius > 0 && !b->rb->isKinematic && b->body->isActive())
             im.sweepContinuous(*b);
     for (auto& b : im.bodies) {
+        b->movedByStep = false;
         if (b->rb->isKinematic || !b->body->isActive())
             continue;
+        b->movedByStep = true;
         Transform& t = b->rb->transform();
         const btTransform& frame = b->body->getWorldTransform();
         Quaternion q = fromBt(frame.getRotation()).normalized();
@@ -438,8 +440,10 @@ void PhysicsWorld::fixedStep(float dt) {
         b->lastPos = t.position();
         b->lastRot = t.rotation();
     }
+    // Colliders of bodies the step left alone (asleep, kinematic) are where the sync above
+    // put them: no code ran in between.
     for (auto& r : im.colliders)
-        if (r->body)
+        if (r->body && r->body->movedByStep)
             im.syncCollider(*r);
     im.updateTriggers();
 }

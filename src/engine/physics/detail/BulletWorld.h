@@ -89,6 +89,7 @@ struct BodyRecord {
     float sweepRadius = 0;          // continuous bodies: a sphere inside the body's thinnest extent
     btVector3 sweepCentre{0, 0, 0}; // ... at the middle of its shapes, in the body's frame
     btVector3 stepStart{0, 0, 0};
+    bool movedByStep = false; // the last step wrote its pose back to the transform
 };
 
 /// The dynamics world with two passes that skip what is asleep. Bullet's own passes visit
