@@ -15,6 +15,7 @@ Transform* Transform::parent() const {
 void Transform::markStale() {
     // Everything under a stale object is stale already, so the walk stops there.
     worldStale_ = true;
+    changedAt_ = ++stamp_;
     for (auto& c : owner_->children_)
         if (!c->transform_.worldStale_)
             c->transform_.markStale();

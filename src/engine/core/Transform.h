@@ -7,10 +7,14 @@
 // driver's bones inside a car) then cost one matrix per changed object, not one per
 // ancestor on every question. The kept matrix is the product the chain would give, so the
 // answers are the same to the bit.
+//
+// Marking also stamps the object, so a system that mirrors placements (physics) can tell,
+// without working anything out, whether an object may have moved since it last looked.
 #pragma once
 
 #include "engine/core/Math.h"
 
+#include <cstdint>
 #include <string_view>
 
 namespace engine {
@@ -19,7 +23,7 @@ class SceneObject;
 
 class Transform {
 public:
-    explicit Transform(SceneObject& owner) : owner_(&owner) {}
+    explicit Transform(SceneObject& owner) : owner_(&owner), changedAt_(++stamp_) {}
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
 
@@ -75,6 +79,16 @@ public:
     Vector3 transformDirection(Vector3 d) const { return rotation() * d; }
     Vector3 inverseTransformDirection(Vector3 d) const { return rotation().inverse() * d; }
 
+    // --- change stamps ---------------------------------------------------------------------
+    /// Reads this object's world placement for a system that keeps a copy of it: the stamp
+    /// returned, passed to `movedSince` later, tells whether the copy may be out of date.
+    std::uint64_t look() const {
+        (void)worldMatrix();
+        return stamp_;
+    }
+    /// This object, or one above it, may have been placed anew since `look` gave `stamp`.
+    bool movedSince(std::uint64_t stamp) const { return changedAt_ > stamp; }
+
     // --- hierarchy -----------------------------------------------------------------------
     Transform* parent() const;
     /// Moves under `parent` (nullptr = scene root). With `keepWorld`, the world placement stays.
@@ -105,6 +119,11 @@ private:
     Vector3 localScale_{1, 1, 1};
     mutable Matrix4 world_;
     mutable bool worldStale_ = true;
+    // When this object was last marked stale. Only a marked object can have moved since a
+    // `look` (which leaves it worked out), so the stamp is enough to tell.
+    std::uint64_t changedAt_;
+    // Grows with every marking, in every runtime (placements change on the main thread only).
+    inline static std::uint64_t stamp_ = 0;
 };
 
 } // namespace engine

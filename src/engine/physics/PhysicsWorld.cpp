@@ -130,6 +130,10 @@ void PhysicsWorld::Impl::placeObject(ColliderRecord& r, int group) {
 void PhysicsWorld::Impl::syncCollider(ColliderRecord& r, bool force) {
     const Transform& t = r.collider->transform();
     r.object.setUserIndex(r.collider->layer() & 31); // layer changes reach queries at once
+    // Most colliders never move (the city, sleeping props): the stamp says so at once.
+    if (!force && r.posed && !t.movedSince(r.seenAt))
+        return;
+    r.seenAt = t.look();
     Vector3 p = t.position();
     Quaternion q = t.rotation();
     if (!force && r.posed && p == r.lastPos && q == r.lastRot)
@@ -397,6 +401,9 @@ void PhysicsWorld::syncTransforms() {
     impl_->rebuild();
     for (auto& b : impl_->bodies) {
         Transform& t = b->rb->transform();
+        if (!t.movedSince(b->seenAt))
+            continue;
+        b->seenAt = t.look();
         if (t.position() != b->lastPos || t.rotation() != b->lastRot) {
             btTransform frame = impl_->bodyFrame(*b);
             b->body->setWorldTransform(frame);
@@ -437,6 +444,7 @@ void PhysicsWorld::fixedStep(float dt) {
         Vector3 p =
             fromBt(frame.getOrigin()) - q * Vector3::scale(t.worldScale(), b->rb->centerOfMass);
         t.setPositionAndRotation(p, q);
+        b->seenAt = t.look();
         b->lastPos = t.position();
         b->lastRot = t.rotation();
     }

@@ -116,3 +116,66 @@ TEST(Transform, AnInstanceUnderAParentIsPlacedWithinIt) {
     expectFresh(thing.transform());
     expectFresh(thing.transform().child(0));
 }
+
+// Physics keeps a copy of each collider's placement and reads it again only when the stamp
+// says the object may have moved: a move it is not told of leaves a collider behind.
+TEST(Transform, ASystemThatLookedIsToldOfEveryMoveAboveItAndOnlyThen) {
+    Runtime rt;
+    SceneObject& a = rt.createObject("A");
+    SceneObject& b = a.createChild("B");
+    SceneObject& c = b.createChild("C");
+    SceneObject& other = rt.createObject("Other");
+    Transform& ta = a.transform();
+    Transform& tb = b.transform();
+    Transform& tc = c.transform();
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        bool moved;
+    } steps[] = {
+        {"nothing", [] {}, false},
+        {"another object moved",
+         [&] {
+             other.transform().setPosition({1, 0, 0});
+         },
+         false},
+        {"the object asked about by others", [&] { (void)tc.position(), (void)tb.rotation(); },
+         false},
+        {"the root moved",
+         [&] {
+             ta.setPosition({0, 1, 0});
+         },
+         true},
+        {"the middle turned, then worked out by someone else before the root moved",
+         [&] {
+             tb.setLocalRotation(Quaternion::euler(0, 45, 0));
+             (void)tb.localToWorldMatrix();
+             ta.translate({1, 0, 0});
+         },
+         true},
+        {"moved twice before anyone looked",
+         [&] {
+             tc.setLocalPosition({0, 0, 1});
+             ta.setLocalScale({2, 2, 2});
+         },
+         true},
+        {"put under another object", [&] { tc.setParent(&other.transform()); }, true},
+        {"its old parent moved",
+         [&] {
+             tb.setPosition({5, 5, 5});
+         },
+         false},
+        {"its new parent moved",
+         [&] {
+             other.transform().translate({0, 0, 1});
+         },
+         true},
+    };
+    std::uint64_t seen = tc.look();
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.change();
+        EXPECT_EQ(tc.movedSince(seen), s.moved);
+        seen = tc.look();
+    }
+}

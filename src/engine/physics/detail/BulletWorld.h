@@ -64,6 +64,7 @@ struct ColliderRecord {
     bool posed = false;
     Vector3 lastPos;
     Quaternion lastRot;
+    std::uint64_t seenAt = 0; // the transform's stamp when lastPos and lastRot were read
 
     btCollisionShape* bodyShape() const { return hull ? hull.get() : shape.get(); }
     bool moving() const { return mover || body != nullptr; }
@@ -81,6 +82,7 @@ struct BodyRecord {
     bool created = false;
     Vector3 lastPos;
     Quaternion lastRot;
+    std::uint64_t seenAt = 0; // the transform's stamp when lastPos and lastRot were read
     // Settings as last applied to the Bullet body.
     float mass = -1, drag = -1, angularDrag = -1;
     bool useGravity = true, kinematic = false;
