@@ -52,14 +52,31 @@ void UiService::registerOverlay() {
 
 // --- layout and drawing ----------------------------------------------------------------
 
+UiService::Role UiService::roleOf(const Component& c) {
+    // Keyed by the class's type record: a class seen under two records (it cannot happen in
+    // one program, but it would be harmless) is only worked out twice.
+    const std::type_info* type = &typeid(c);
+    if (auto it = roles_.find(type); it != roles_.end())
+        return it->second;
+    Component* p = const_cast<Component*>(&c);
+    const Role role = dynamic_cast<Graphic*>(p)         ? Role::Graphic
+                      : dynamic_cast<RectTransform*>(p) ? Role::Layout
+                      : dynamic_cast<CanvasGroup*>(p)   ? Role::Group
+                      : dynamic_cast<Canvas*>(p)        ? Role::Canvas
+                      : dynamic_cast<Selectable*>(p)    ? Role::Control
+                                                        : Role::Other;
+    roles_.emplace(type, role);
+    return role;
+}
+
 void UiService::visit(SceneObject& object, const UiGeometry& parent, float alpha, bool blocks,
                       std::vector<ScreenQuad>* quads, std::vector<HitTarget>* hits) {
     if (!object.activeSelf())
         return;
-    // One pass sorts the components into the few kinds that matter here (every cast that
-    // fails walks the class's bases, and the whole interface is visited each frame). The
-    // graphics wait, in order, until the geometry is known. A control's look (its tint and
-    // the pressed-in shape) matters to drawing only.
+    // One pass sorts the components into the few kinds that matter here (by class, looked
+    // up: a cast that fails walks the class's bases, and the whole interface is visited each
+    // frame). The graphics wait, in order, until the geometry is known. A control's look
+    // (its tint and the pressed-in shape) matters to drawing only.
     constexpr int kKeptGraphics = 8;
     Graphic* graphics[kKeptGraphics];
     int graphicCount = 0;
@@ -71,24 +88,32 @@ void UiService::visit(SceneObject& object, const UiGeometry& parent, float alpha
         if (c->destroyed())
             continue;
         Component* p = c.get();
-        if (auto* graphic = dynamic_cast<Graphic*>(p)) {
+        switch (roleOf(*p)) {
+        case Role::Graphic:
             if (graphicCount < kKeptGraphics)
-                graphics[graphicCount++] = graphic;
+                graphics[graphicCount++] = static_cast<Graphic*>(p);
             else
                 moreGraphics = true;
-        } else if (auto* rt = dynamic_cast<RectTransform*>(p)) {
-            g = rt->layout(parent);
-        } else if (auto* group = dynamic_cast<CanvasGroup*>(p)) {
-            if (group->enabled()) {
+            break;
+        case Role::Layout:
+            g = static_cast<RectTransform*>(p)->layout(parent);
+            break;
+        case Role::Group:
+            if (auto* group = static_cast<CanvasGroup*>(p); group->enabled()) {
                 alpha *= group->alpha;
                 blocks = blocks && group->blocksRaycasts;
             }
-        } else if (auto* cv = dynamic_cast<Canvas*>(p)) {
+            break;
+        case Role::Canvas:
             if (!canvas)
-                canvas = cv;
-        } else if (quads && !control) {
-            if (auto* s = dynamic_cast<Selectable*>(p); s && s->enabled())
+                canvas = static_cast<Canvas*>(p);
+            break;
+        case Role::Control:
+            if (auto* s = static_cast<Selectable*>(p); quads && !control && s->enabled())
                 control = s;
+            break;
+        case Role::Other:
+            break;
         }
     }
     if (canvas && canvas->isRootCanvas())
@@ -112,8 +137,8 @@ void UiService::visit(SceneObject& object, const UiGeometry& parent, float alpha
             place(graphics[i]);
     } else {
         for (const auto& c : object.components())
-            if (auto* graphic = dynamic_cast<Graphic*>(c.get()))
-                place(graphic);
+            if (roleOf(*c) == Role::Graphic)
+                place(static_cast<Graphic*>(c.get()));
     }
     for (const auto& child : object.children())
         if (!child->destroyed())
