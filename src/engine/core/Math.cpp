@@ -103,15 +103,6 @@ Vector3 Quaternion::eulerAngles() const {
 Quaternion Quaternion::inverse() const {
     return Quaternion(glm::inverse(glm()));
 }
-Quaternion Quaternion::normalized() const {
-    return Quaternion(glm::normalize(glm()));
-}
-Quaternion Quaternion::operator*(Quaternion o) const {
-    return Quaternion(glm() * o.glm());
-}
-Vector3 Quaternion::operator*(Vector3 v) const {
-    return Vector3(glm() * v.glm());
-}
 
 Color Color::lerp(Color a, Color b, float t) {
     t = math::clamp01(t);

@@ -110,10 +110,12 @@ struct Quaternion {
     /// Euler degrees (each in 0..360) that give back this rotation with `euler`.
     Vector3 eulerAngles() const;
     Quaternion inverse() const;
-    Quaternion normalized() const;
+    // The products are here, not in Math.cpp, so the long chains of them (a bone's world
+    // rotation, the IK) are not a call each.
+    Quaternion normalized() const { return Quaternion(glm::normalize(glm())); }
 
-    Quaternion operator*(Quaternion o) const;
-    Vector3 operator*(Vector3 v) const;
+    Quaternion operator*(Quaternion o) const { return Quaternion(glm() * o.glm()); }
+    Vector3 operator*(Vector3 v) const { return Vector3(glm() * v.glm()); }
     bool operator==(const Quaternion&) const = default;
 };
 

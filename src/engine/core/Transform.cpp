@@ -12,16 +12,30 @@ Transform* Transform::parent() const {
     return owner_->parent_ ? &owner_->parent_->transform_ : nullptr;
 }
 
-Matrix4 Transform::localToWorldMatrix() const {
-    Matrix4 local = Matrix4::trs(localPosition_, localRotation_, localScale_);
-    if (const Transform* p = parent())
-        return p->localToWorldMatrix() * local;
-    return local;
+void Transform::markStale() {
+    // Everything under a stale object is stale already, so the walk stops there.
+    worldStale_ = true;
+    changedAt_ = ++stamp_;
+    for (auto& c : owner_->children_)
+        if (!c->transform_.worldStale_)
+            c->transform_.markStale();
+}
+
+const Matrix4& Transform::worldMatrix() const {
+    if (worldStale_) {
+        Matrix4 local = Matrix4::trs(localPosition_, localRotation_, localScale_);
+        if (const Transform* p = parent())
+            world_ = p->worldMatrix() * local;
+        else
+            world_ = local;
+        worldStale_ = false;
+    }
+    return world_;
 }
 
 Vector3 Transform::position() const {
     if (const Transform* p = parent())
-        return p->localToWorldMatrix().multiplyPoint(localPosition_);
+        return p->worldMatrix().multiplyPoint(localPosition_);
     return localPosition_;
 }
 
@@ -30,6 +44,7 @@ void Transform::setPosition(Vector3 p) {
         localPosition_ = par->worldToLocalMatrix().multiplyPoint(p);
     else
         localPosition_ = p;
+    changed();
 }
 
 Quaternion Transform::rotation() const {
@@ -44,6 +59,7 @@ void Transform::setRotation(Quaternion r) {
         localRotation_ = (p->rotation().inverse() * r).normalized();
     else
         localRotation_ = r.normalized();
+    changed();
 }
 
 void Transform::setPositionAndRotation(Vector3 p, Quaternion r) {
@@ -100,6 +116,7 @@ void Transform::setParent(Transform* newParent, bool keepWorld) {
     assert(owned && "object is not owned by its parent or scene");
 
     self.parent_ = target;
+    changed(); // a new chain above: worked out again even when the local values stay
     if (target) {
         self.scene_ = target->scene_;
         target->children_.push_back(std::move(owned));
@@ -126,6 +143,7 @@ void Transform::setParent(Transform* newParent, bool keepWorld) {
         localScale_ = {ps.x != 0 ? keptScale.x / ps.x : keptScale.x,
                        ps.y != 0 ? keptScale.y / ps.y : keptScale.y,
                        ps.z != 0 ? keptScale.z / ps.z : keptScale.z};
+        changed();
     }
     self.runtime().objectActivityChanged(self, wasActive);
 }

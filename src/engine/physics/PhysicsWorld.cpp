@@ -28,6 +28,26 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
     return ((ignore[o0->getUserIndex() & 31] >> (o1->getUserIndex() & 31)) & 1u) == 0;
 }
 
+// --- the dynamics world --------------------------------------------------------------------
+
+void StepWorld::updateAabbs() {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        if (body->isActive())
+            updateSingleAabb(body);
+    }
+}
+
+void StepWorld::predictUnconstraintMotion(btScalar timeStep) {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        if (body->isStaticOrKinematicObject() || !body->isActive())
+            continue;
+        body->applyDamping(timeStep);
+        body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
+    }
+}
+
 // --- Impl --------------------------------------------------------------------------------
 
 PhysicsWorld::Impl::Impl(PhysicsWorld& o) : owner(o) {
@@ -110,6 +130,10 @@ void PhysicsWorld::Impl::placeObject(ColliderRecord& r, int group) {
 void PhysicsWorld::Impl::syncCollider(ColliderRecord& r, bool force) {
     const Transform& t = r.collider->transform();
     r.object.setUserIndex(r.collider->layer() & 31); // layer changes reach queries at once
+    // Most colliders never move (the city, sleeping props): the stamp says so at once.
+    if (!force && r.posed && !t.movedSince(r.seenAt))
+        return;
+    r.seenAt = t.look();
     Vector3 p = t.position();
     Quaternion q = t.rotation();
     if (!force && r.posed && p == r.lastPos && q == r.lastRot)
@@ -377,6 +401,9 @@ void PhysicsWorld::syncTransforms() {
     impl_->rebuild();
     for (auto& b : impl_->bodies) {
         Transform& t = b->rb->transform();
+        if (!t.movedSince(b->seenAt))
+            continue;
+        b->seenAt = t.look();
         if (t.position() != b->lastPos || t.rotation() != b->lastRot) {
             btTransform frame = impl_->bodyFrame(*b);
             b->body->setWorldTransform(frame);
@@ -407,19 +434,24 @@ void PhysicsWorld::fixedStep(float dt) {
         if (b->body && b->sweepRadius > 0 && !b->rb->isKinematic && b->body->isActive())
             im.sweepContinuous(*b);
     for (auto& b : im.bodies) {
+        b->movedByStep = false;
         if (b->rb->isKinematic || !b->body->isActive())
             continue;
+        b->movedByStep = true;
         Transform& t = b->rb->transform();
         const btTransform& frame = b->body->getWorldTransform();
         Quaternion q = fromBt(frame.getRotation()).normalized();
         Vector3 p =
             fromBt(frame.getOrigin()) - q * Vector3::scale(t.worldScale(), b->rb->centerOfMass);
         t.setPositionAndRotation(p, q);
+        b->seenAt = t.look();
         b->lastPos = t.position();
         b->lastRot = t.rotation();
     }
+    // Colliders of bodies the step left alone (asleep, kinematic) are where the sync above
+    // put them: no code ran in between.
     for (auto& r : im.colliders)
-        if (r->body)
+        if (r->body && r->body->movedByStep)
             im.syncCollider(*r);
     im.updateTriggers();
 }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace engine {
@@ -22,6 +23,7 @@ struct Body2DRecord {
     int type = -1;
     Vector3 lastPos;
     Quaternion lastRot;
+    std::uint64_t seenAt = 0; // the transform's stamp when lastPos and lastRot were read
 };
 
 struct Collider2DRecord {
@@ -32,6 +34,7 @@ struct Collider2DRecord {
     Body2DRecord* body = nullptr;
     Vector3 lastPos;
     Quaternion lastRot;
+    std::uint64_t seenAt = 0; // the transform's stamp when lastPos and lastRot were read
 };
 
 } // namespace detail
@@ -330,14 +333,18 @@ void PhysicsWorld2D::fixedStep(float dt) {
     }
     im.rebuild();
     // Bodies that follow their transforms, and dynamic ones that game code moved.
+    // A transform whose stamp says it has not moved since the last look is skipped unread.
     for (auto& b : im.bodies) {
         const Transform& t = b->rb->transform();
-        Vector3 p = t.position();
-        Quaternion q = t.rotation();
         if (im.driven(*b)) {
             b->body->SetLinearVelocity(b2Vec2(0, 0));
             b->body->SetAngularVelocity(0);
         }
+        if (!t.movedSince(b->seenAt))
+            continue;
+        b->seenAt = t.look();
+        Vector3 p = t.position();
+        Quaternion q = t.rotation();
         if (p != b->lastPos || q != b->lastRot) {
             b->body->SetTransform(im.toWorld(p), angleZ(t));
             b->lastPos = p;
@@ -348,6 +355,9 @@ void PhysicsWorld2D::fixedStep(float dt) {
         if (!r->ownBody)
             continue;
         const Transform& t = r->collider->transform();
+        if (!t.movedSince(r->seenAt))
+            continue;
+        r->seenAt = t.look();
         if (t.position() != r->lastPos || t.rotation() != r->lastRot) {
             r->ownBody->SetTransform(im.toWorld(t.position()), angleZ(t));
             r->lastPos = t.position();
@@ -365,6 +375,7 @@ void PhysicsWorld2D::fixedStep(float dt) {
         Vector3 pos = t.position();
         t.setPositionAndRotation({p.x * unitsPerMeter, p.y * unitsPerMeter, pos.z},
                                  Quaternion::euler(e.x, e.y, b->body->GetAngle() * kRad2Deg));
+        b->seenAt = t.look();
         b->lastPos = t.position();
         b->lastRot = t.rotation();
     }

@@ -39,8 +39,14 @@ UiGeometry RectTransform::layout(const UiGeometry& parent) const {
 
     const Transform& t = transform();
     Vector3 scale = t.localScale();
-    float turn = t.localEulerAngles().z * kDeg2Rad;
-    float c = std::cos(turn), s = std::sin(turn);
+    // Most of the interface is not turned: no angles to work out then.
+    const Quaternion q = t.localRotation();
+    float c = 1, s = 0;
+    if (q.x != 0 || q.y != 0 || q.z != 0) {
+        float turn = t.localEulerAngles().z * kDeg2Rad;
+        c = std::cos(turn);
+        s = std::sin(turn);
+    }
     UiGeometry g;
     g.origin = parent.toScreen(pivotInParent);
     // Local axes turned about z, then scaled, then carried by the parent's axes.

@@ -52,24 +52,71 @@ void UiService::registerOverlay() {
 
 // --- layout and drawing ----------------------------------------------------------------
 
+UiService::Role UiService::roleOf(const Component& c) {
+    // Keyed by the class's type record: a class seen under two records (it cannot happen in
+    // one program, but it would be harmless) is only worked out twice.
+    const std::type_info* type = &typeid(c);
+    if (auto it = roles_.find(type); it != roles_.end())
+        return it->second;
+    Component* p = const_cast<Component*>(&c);
+    const Role role = dynamic_cast<Graphic*>(p)         ? Role::Graphic
+                      : dynamic_cast<RectTransform*>(p) ? Role::Layout
+                      : dynamic_cast<CanvasGroup*>(p)   ? Role::Group
+                      : dynamic_cast<Canvas*>(p)        ? Role::Canvas
+                      : dynamic_cast<Selectable*>(p)    ? Role::Control
+                                                        : Role::Other;
+    roles_.emplace(type, role);
+    return role;
+}
+
 void UiService::visit(SceneObject& object, const UiGeometry& parent, float alpha, bool blocks,
                       std::vector<ScreenQuad>* quads, std::vector<HitTarget>* hits) {
     if (!object.activeSelf())
         return;
+    // One pass sorts the components into the few kinds that matter here (by class, looked
+    // up: a cast that fails walks the class's bases, and the whole interface is visited each
+    // frame). The graphics wait, in order, until the geometry is known. A control's look
+    // (its tint and the pressed-in shape) matters to drawing only.
+    constexpr int kKeptGraphics = 8;
+    Graphic* graphics[kKeptGraphics];
+    int graphicCount = 0;
+    bool moreGraphics = false;
     UiGeometry g = parent;
     Selectable* control = nullptr;
+    Canvas* canvas = nullptr;
     for (const auto& c : object.components()) {
         if (c->destroyed())
             continue;
-        if (auto* rt = dynamic_cast<RectTransform*>(c.get()))
-            g = rt->layout(parent);
-        else if (auto* group = dynamic_cast<CanvasGroup*>(c.get()); group && group->enabled()) {
-            alpha *= group->alpha;
-            blocks = blocks && group->blocksRaycasts;
-        } else if (auto* s = dynamic_cast<Selectable*>(c.get()); s && s->enabled() && !control)
-            control = s;
+        Component* p = c.get();
+        switch (roleOf(*p)) {
+        case Role::Graphic:
+            if (graphicCount < kKeptGraphics)
+                graphics[graphicCount++] = static_cast<Graphic*>(p);
+            else
+                moreGraphics = true;
+            break;
+        case Role::Layout:
+            g = static_cast<RectTransform*>(p)->layout(parent);
+            break;
+        case Role::Group:
+            if (auto* group = static_cast<CanvasGroup*>(p); group->enabled()) {
+                alpha *= group->alpha;
+                blocks = blocks && group->blocksRaycasts;
+            }
+            break;
+        case Role::Canvas:
+            if (!canvas)
+                canvas = static_cast<Canvas*>(p);
+            break;
+        case Role::Control:
+            if (auto* s = static_cast<Selectable*>(p); quads && !control && s->enabled())
+                control = s;
+            break;
+        case Role::Other:
+            break;
+        }
     }
-    if (auto* canvas = object.getComponent<Canvas>(); canvas && canvas->isRootCanvas())
+    if (canvas && canvas->isRootCanvas())
         g = canvas->rootGeometry();
 
     if (control && control->held() && !hits)
@@ -77,14 +124,21 @@ void UiService::visit(SceneObject& object, const UiGeometry& parent, float alpha
     Color tint = control ? control->tint() : Color::white();
     tint.a *= alpha;
     const bool focusedHere = quads && control && control == focused_.get();
-    for (const auto& c : object.components()) {
-        auto* graphic = dynamic_cast<Graphic*>(c.get());
-        if (!graphic || !graphic->enabled() || graphic->destroyed())
-            continue;
+    auto place = [&](Graphic* graphic) {
+        if (!graphic->enabled() || graphic->destroyed())
+            return;
         if (quads && tint.a > 0)
             graphic->populate(g, tint, *quads);
         if (hits && blocks && graphic->raycastTarget)
             hits->push_back({Ref<Graphic>(graphic), g});
+    };
+    if (!moreGraphics) {
+        for (int i = 0; i < graphicCount; ++i)
+            place(graphics[i]);
+    } else {
+        for (const auto& c : object.components())
+            if (roleOf(*c) == Role::Graphic)
+                place(static_cast<Graphic*>(c.get()));
     }
     for (const auto& child : object.children())
         if (!child->destroyed())

@@ -13,12 +13,15 @@
 #include "engine/ui/UiGeometry.h"
 
 #include <cstdint>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
 
 class Runtime;
 class SceneObject;
+class Component;
 class Canvas;
 class Graphic;
 class Selectable;
@@ -80,6 +83,11 @@ private:
         bool over;
     };
 
+    /// What a component is to the interface walk, by its class: worked out with casts the
+    /// first time a class is met, then looked up.
+    enum class Role : std::uint8_t { Other, Graphic, Layout, Group, Canvas, Control };
+    Role roleOf(const Component& c);
+
     void orderCanvases();
     void collect(std::vector<ScreenQuad>* quads, std::vector<HitTarget>* hits);
     void visit(SceneObject& object, const UiGeometry& parent, float alpha, bool blocks,
@@ -94,6 +102,7 @@ private:
 
     Runtime& runtime_;
     bool registered_ = false;
+    std::unordered_map<const std::type_info*, Role> roles_;
     std::vector<HitTarget> hits_;
     std::vector<ScreenQuad> quads_;
     std::vector<Canvas*> canvases_; // enabled canvases in hierarchy order

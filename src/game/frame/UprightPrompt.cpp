@@ -14,7 +14,13 @@ void UprightPrompt::onStart() {
 }
 
 void UprightPrompt::onUpdate() {
-    SceneObject* car = runtime().findWithTag("PlayerCar");
+    // The car found last time while it is still the player's, else a search of the scene:
+    // a walk over every object each frame costs more than the rest of this screen's work.
+    SceneObject* car = car_.get();
+    if (!car || car->tag() != "PlayerCar" || !car->activeInHierarchy()) {
+        car = runtime().findWithTag("PlayerCar");
+        car_.reset(car);
+    }
     const bool over = car && Vector3::dot(car->transform().up(), Vector3::up()) <
                                  std::cos(tippedDegrees * kDeg2Rad);
     overturnedFor = over ? overturnedFor + runtime().time().deltaTime() : 0;

@@ -31,6 +31,8 @@ public:
 
 private:
     void show(bool on);
+
+    engine::Ref<engine::SceneObject> car_;
 };
 
 } // namespace game

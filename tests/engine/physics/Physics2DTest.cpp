@@ -87,3 +87,25 @@ TEST(Physics2D, TransformDrivenBodiesReportContactsWithoutPushing) {
     EXPECT_EQ(tagger.tag, "CAR");
     EXPECT_NEAR(car.transform().position().y, 0.0f, 1e-6f) << "the car was not pushed";
 }
+
+// A static collider (no body) moved by game code, directly or by moving its parent, is met
+// where it is now: a box dropped over its new place lands on it.
+TEST(Physics2D, AStaticColliderMovedByGameCodeIsMetWhereItIsNow) {
+    for (bool byParent : {false, true}) {
+        SCOPED_TRACE(byParent ? "its parent moved" : "moved itself");
+        Runtime rt;
+        SceneObject& holder = rt.createObject("Holder");
+        SceneObject& shelf = box2D(rt, "Shelf", {0, 0}, {2, 1});
+        shelf.transform().setParent(&holder.transform());
+        rt.step(1.0f / 60);
+        if (byParent)
+            holder.transform().setPosition({10, 0, 0});
+        else
+            shelf.transform().setPosition({10, 0, 0});
+        SceneObject& box = box2D(rt, "Box", {10, 3}, {1, 1});
+        box.addComponent<Rigidbody2D>();
+        for (int i = 0; i < 120; ++i)
+            rt.step(1.0f / 60);
+        EXPECT_NEAR(box.transform().position().y, 1.0f, 0.05f) << "it rests on the shelf";
+    }
+}

@@ -96,3 +96,45 @@ TEST(Rigidbody, AFastBodyGoesThroughAThinWallUnlessItsCollisionIsContinuous) {
             EXPECT_GT(shot.transform().position().z, 5.0f) << "the fault the setting is for";
     }
 }
+
+// Asleep things and static geometry are not looked at by the step; when game code moves them
+// they must still be met where they are now, by rays and by a body falling on them.
+TEST(Rigidbody, ASleepingBodyAndAStaticColliderMovedByGameCodeAreMetWhereTheyAreNow) {
+    Runtime rt;
+    makeGround(rt);
+    SceneObject& crate = makeBox(rt, "Crate", {0, 0.5f, 0}, {1, 1, 1});
+    auto& rb = crate.addComponent<Rigidbody>();
+    rb.startAsleep = true;
+    SceneObject& post = makeBox(rt, "Post", {3, 0.5f, 0}, {1, 1, 1});
+    for (int i = 0; i < 10; ++i)
+        rt.step(1.0f / 60);
+    ASSERT_TRUE(rb.isSleeping());
+
+    crate.transform().setPosition({10, 0.5f, 0});
+    post.transform().setPosition({-10, 0.5f, 0});
+    rt.step(1.0f / 60);
+    for (int i = 0; i < 60 * 5 && !rb.isSleeping(); ++i)
+        rt.step(1.0f / 60);
+    ASSERT_TRUE(rb.isSleeping()) << "at rest again in its new place";
+
+    auto& world = rt.service<PhysicsWorld>();
+    const struct {
+        float x;
+        const char* hits;
+    } rays[] = {{0, "Ground"}, {3, "Ground"}, {10, "Crate"}, {-10, "Post"}};
+    for (const auto& r : rays) {
+        SCOPED_TRACE(r.x);
+        RaycastHit hit;
+        ASSERT_TRUE(world.raycast({r.x, 5, 0}, {0, -1, 0}, hit));
+        EXPECT_EQ(hit.collider->object().name(), r.hits);
+    }
+
+    SceneObject& onCrate = makeBox(rt, "Drop", {10, 3, 0}, {0.5f, 0.5f, 0.5f});
+    onCrate.addComponent<Rigidbody>();
+    SceneObject& onPost = makeBox(rt, "Drop", {-10, 3, 0}, {0.5f, 0.5f, 0.5f});
+    onPost.addComponent<Rigidbody>();
+    for (int i = 0; i < 120; ++i)
+        rt.step(1.0f / 60);
+    EXPECT_NEAR(onCrate.transform().position().y, 1.25f, 0.05f) << "landed on the crate";
+    EXPECT_NEAR(onPost.transform().position().y, 1.25f, 0.05f) << "landed on the post";
+}

@@ -1,6 +1,7 @@
 #include "UiFixture.h"
 
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
 
 using namespace engine;
 
@@ -88,6 +89,29 @@ TEST_F(Pointer, DrawListIsInHierarchyOrderWithCanvasesBySortingOrder) {
     EXPECT_EQ(quads[1].color, Color::red());
     EXPECT_EQ(quads[2].color, Color::green());
     expectRect(quads[1].rect, {635, 355, 10, 10});
+}
+
+TEST_F(Pointer, EveryGraphicOfAnObjectIsDrawnInComponentOrderTheDisabledNot) {
+    for (int count : {3, 12}) { // a few, and more than the walk keeps at hand
+        SCOPED_TRACE(count);
+        SceneObject& o =
+            ui::image(canvas(), "Stack", {.size = {10, 10}}, Color(0, 0, 0, 1)).sceneObject();
+        std::vector<float> want{0};
+        for (int i = 1; i < count; ++i) {
+            auto& img = o.addComponent<Image>();
+            img.color = Color(i / 100.0f, 0, 0, 1);
+            if (i == 2)
+                img.setEnabled(false);
+            else
+                want.push_back(img.color.r);
+        }
+        auto quads = ui().drawList();
+        ASSERT_EQ(quads.size(), want.size());
+        for (std::size_t i = 0; i < want.size(); ++i)
+            EXPECT_FLOAT_EQ(quads[i].color.r, want[i]);
+        rt.destroy(o);
+        step();
+    }
 }
 
 TEST_F(Pointer, AHeldButtonIsDrawnPushedInAndStillCatchesTheFingerAtItsEdge) {

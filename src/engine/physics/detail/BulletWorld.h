@@ -64,6 +64,7 @@ struct ColliderRecord {
     bool posed = false;
     Vector3 lastPos;
     Quaternion lastRot;
+    std::uint64_t seenAt = 0; // the transform's stamp when lastPos and lastRot were read
 
     btCollisionShape* bodyShape() const { return hull ? hull.get() : shape.get(); }
     bool moving() const { return mover || body != nullptr; }
@@ -81,6 +82,7 @@ struct BodyRecord {
     bool created = false;
     Vector3 lastPos;
     Quaternion lastRot;
+    std::uint64_t seenAt = 0; // the transform's stamp when lastPos and lastRot were read
     // Settings as last applied to the Bullet body.
     float mass = -1, drag = -1, angularDrag = -1;
     bool useGravity = true, kinematic = false;
@@ -89,6 +91,22 @@ struct BodyRecord {
     float sweepRadius = 0;          // continuous bodies: a sphere inside the body's thinnest extent
     btVector3 sweepCentre{0, 0, 0}; // ... at the middle of its shapes, in the body's frame
     btVector3 stepStart{0, 0, 0};
+    bool movedByStep = false; // the last step wrote its pose back to the transform
+};
+
+/// The dynamics world with two passes that skip what is asleep. Bullet's own passes visit
+/// every object each step: they refresh the bounds of every static collider and sleeping
+/// prop, and predict the motion of sleeping bodies (which stand still). Here the step's
+/// bounds pass refreshes only the rigid bodies that are awake (colliders get new bounds when
+/// they are placed or moved: `syncCollider`, `placeMover`), and the prediction pass skips
+/// sleeping bodies; for everything awake both do what Bullet's do.
+class StepWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void updateAabbs() override;
+
+protected:
+    void predictUnconstraintMotion(btScalar timeStep) override;
 };
 
 /// Broadphase pairs: the group masks, then the layer matrix; static-static never pairs.
@@ -120,7 +138,7 @@ struct PhysicsWorld::Impl {
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    detail::StepWorld world{&dispatcher, &broadphase, &solver, &config};
     detail::PairFilter filter;
     std::uint32_t ignore[kLayerCount] = {};
 
