@@ -585,24 +585,8 @@ void Renderer::renderCameraGpu(Camera& camera) {
     passCamera_ = nullptr;
 }
 
-glm::mat4 Renderer::worldMatrixOf(const Transform& t) {
-    const glm::mat4 local = Matrix4::trs(t.localPosition(), t.localRotation(), t.localScale()).m;
-    const Transform* parent = t.parent();
-    if (!parent)
-        return local;
-    PlacedParent& slot =
-        placedParents_[(reinterpret_cast<std::uintptr_t>(parent) >> 4) % kPlacedParents];
-    if (slot.transform != parent || slot.gathering != gathering_) {
-        const glm::mat4 world = worldMatrixOf(*parent);
-        slot = {parent, gathering_, world};
-        return world * local;
-    }
-    return slot.world * local;
-}
-
 void Renderer::gatherMeshes() {
     sceneMeshes_.clear();
-    ++gathering_;
     for (MeshRenderer* r : rt_.enabledOfKind<MeshRenderer>()) { // this runtime's only
         if (!r->mesh || !r->sharedMaterial())
             continue;
@@ -610,7 +594,7 @@ void Renderer::gatherMeshes() {
         const bool uploaded = mesh.gpuVao && mesh.gpuVersion == mesh.version();
         if (uploaded ? mesh.gpuIndexCount == 0 : !gl_->uploadMesh(mesh))
             continue;
-        const glm::mat4 model = worldMatrixOf(r->transform());
+        const glm::mat4 model = r->transform().localToWorldMatrix().m; // kept by the transform
         if (r->drawnFrame != frameNumber_) {
             // First seen: standing still until it moves.
             if (r->drawnFrame != 0 &&

@@ -187,14 +187,6 @@ private:
         bool small;      // may join a batch
         bool moving;
     };
-    /// World matrices of the parents met while gathering, so the objects of one car or one
-    /// building share their parents' work. Entries of an earlier gathering are stale.
-    struct PlacedParent {
-        const Transform* transform = nullptr;
-        std::uint64_t gathering = 0;
-        glm::mat4 world{1.0f};
-    };
-    static constexpr std::size_t kPlacedParents = 256;
     /// Meshes up to this size join the batches of their material...
     static constexpr std::size_t kBatchedMeshVertices = 1024;
     /// ...up to this many vertices a batch.
@@ -218,8 +210,6 @@ private:
     bool shadowMapServes(const Camera& camera) const;
     /// The drawable mesh renderers and where they are, for every pass of this frame.
     void gatherMeshes();
-    /// The same matrix as Transform::localToWorldMatrix, from the parents already placed.
-    glm::mat4 worldMatrixOf(const Transform& t);
     void collectOpaque(int cullingMask, const Frustum& frustum);
     /// Groups the sorted moving items of one queue, material and shadow lookup from `first`
     /// on: copies of one mesh become instanced draws, the rest CPU batches. Returns the end.
@@ -305,8 +295,6 @@ private:
     std::vector<Camera*> cameras_;
     std::vector<DrawItem> transparent_;
     std::vector<SceneMesh> sceneMeshes_;
-    PlacedParent placedParents_[kPlacedParents];
-    std::uint64_t gathering_ = 0;
     std::vector<OpaqueItem> opaque_;
     std::vector<OpaqueItem> singles_; // scratch of groupMoving
     std::vector<OpaqueDraw> draws_;
