@@ -36,6 +36,15 @@ struct DrivingCity {
         for (int i = 0; i < 60; ++i)
             rt.step(kDt);
     }
+    /// A few frames drawn before timing: the GL driver compiles each program the first time
+    /// it draws with it, which is no part of a steady frame.
+    void drawFirstFrames(engine::Renderer& renderer) {
+        for (int i = 0; i < 5; ++i) {
+            rt.step(kDt);
+            renderer.renderFrame();
+        }
+        renderer.finish();
+    }
 };
 
 long residentKiB() {
@@ -61,6 +70,7 @@ void BM_CityRenderedFrame(benchmark::State& state) {
         state.SkipWithError("no GPU context (EGL) on this machine");
         return;
     }
+    city.drawFirstFrames(renderer);
     for (auto _ : state) {
         city.rt.step(kDt);
         renderer.renderFrame();

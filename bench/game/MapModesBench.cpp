@@ -73,6 +73,13 @@ void renderedFrames(benchmark::State& state, const std::string& mode) {
         return;
     }
     city.run(0.5f);
+    // A few frames first: the GL driver compiles each program the first time it draws with
+    // it, which is no part of a steady frame.
+    for (int i = 0; i < 5; ++i) {
+        city.rt.step(kDt);
+        renderer.renderFrame();
+    }
+    renderer.finish();
     for (auto _ : state) {
         city.rt.step(kDt);
         renderer.renderFrame();

@@ -357,6 +357,7 @@ void Renderer::drawOverlays() {
 void Renderer::renderCamera(Camera& camera) {
     if (gl_) {
         gatherMeshes(); // things may have moved since the frame
+        ++onDemandCameras_;
         if (shadowsReady_ && !shadowMapServes(camera)) {
             // A camera drawn on demand may look where the frame's cameras did not: its
             // shadows come from a map of every caster.
@@ -489,8 +490,12 @@ void Renderer::prepareCasterCulling() {
     shadowReceivers_.clear();
     receiverViews_.clear();
     casterCulling_ = false;
+    // While cameras are drawn on demand (a portal's view, frame after frame), the frame's map
+    // holds every caster, so it serves them too instead of being drawn again for them.
+    const bool onDemand = onDemandCameras_ > 0;
+    onDemandCameras_ = 0;
     const Light* light = sceneLight();
-    if (!light || !options_.cull)
+    if (!light || !options_.cull || onDemand)
         return;
     const Vector3 d = light->direction().normalized();
     sunlight_ = {d.x, d.y, d.z};

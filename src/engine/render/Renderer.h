@@ -335,6 +335,7 @@ private:
     bool cullCaster_ = false; // the mesh being collected is left out where it cannot be seen
     std::unique_ptr<ShadowFraming> shadowFraming_;
     std::vector<OpaqueItem> movingCasters_;
+    int onDemandCameras_ = 0; // cameras drawn by renderCamera since the last frame
     // What the kept depths of the still casters hold, and for which of the backend's maps.
     std::uint64_t stillSignature_ = 0;
     std::uint64_t stillTargets_ = 0;
