@@ -223,6 +223,11 @@ void Renderer::renderFrame() {
     }
     GlState& st = gl_->state;
     st.reset();
+    // The shadow map first: a software rasteriser draws each framebuffer's work in one go
+    // when another is bound, so the screen's clear is kept for the same go as the cameras.
+    gatherMeshes();
+    prepareCasterCulling();
+    renderShadowMap();
     const bool scaled = beginScenePicture();
     if (!scaled) { // the scaled picture covers the whole screen when it is put on it
         st.bindFramebuffer(screenFbo_);
@@ -230,9 +235,6 @@ void Renderer::renderFrame() {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
-    gatherMeshes();
-    prepareCasterCulling();
-    renderShadowMap();
     for (Camera* c : cameras_)
         renderCameraGpu(*c);
     if (scaled)
