@@ -55,13 +55,9 @@ public:
 
     /// False only when the box lies wholly outside one of the planes.
     bool intersects(const WorldBox& b) const {
-        for (const glm::vec4& p : planes_) {
-            const float reach = std::abs(p.x) * b.extent.x + std::abs(p.y) * b.extent.y +
-                                std::abs(p.z) * b.extent.z;
-            const float side = p.x * b.centre.x + p.y * b.centre.y + p.z * b.centre.z + p.w;
-            if (side + reach < 0.0f)
+        for (const glm::vec4& p : planes_)
+            if (whollyOutside(p, b))
                 return false;
-        }
         return true;
     }
 
@@ -71,16 +67,20 @@ public:
         for (const glm::vec4& p : planes_) {
             if (p.x * dir.x + p.y * dir.y + p.z * dir.z > 0.0f)
                 continue; // the sweep runs into this plane's inside
-            const float reach = std::abs(p.x) * b.extent.x + std::abs(p.y) * b.extent.y +
-                                std::abs(p.z) * b.extent.z;
-            const float side = p.x * b.centre.x + p.y * b.centre.y + p.z * b.centre.z + p.w;
-            if (side + reach < 0.0f)
+            if (whollyOutside(p, b))
                 return false;
         }
         return true;
     }
 
 private:
+    static bool whollyOutside(const glm::vec4& p, const WorldBox& b) {
+        const float reach =
+            std::abs(p.x) * b.extent.x + std::abs(p.y) * b.extent.y + std::abs(p.z) * b.extent.z;
+        const float side = p.x * b.centre.x + p.y * b.centre.y + p.z * b.centre.z + p.w;
+        return side + reach < 0.0f;
+    }
+
     glm::vec4 planes_[6];
 };
 

@@ -634,7 +634,7 @@ void Renderer::collectOpaque(int mask, const Frustum& frustum) {
             continue;
         // The casters standing still are all kept (their depths are kept between frames);
         // the moving ones, drawn every frame, only where their shadows can be seen.
-        cullCaster_ = passDepthOnly_ && casterCulling_ && sm.moving;
+        const bool onlyIntoView = passDepthOnly_ && casterCulling_ && sm.moving;
         Mesh& mesh = *r->mesh;
         const glm::mat4& model = sm.model;
         const Material& material = *r->sharedMaterial();
@@ -650,7 +650,7 @@ void Renderer::collectOpaque(int mask, const Frustum& frustum) {
         if (mesh.gpuChunks.size() == 1) { // its box is the chunk's
             float distance = 0;
             bool shadowed = false;
-            if (boxInView(whole, frustum, distance, shadowed))
+            if (boxInView(whole, frustum, onlyIntoView, distance, shadowed))
                 opaque_.push_back({r, &material, model, r->queue, shader, 0, mesh.gpuIndexCount,
                                    small, shadowed, distance, sequence++, sm.moving});
             continue;
@@ -661,7 +661,7 @@ void Renderer::collectOpaque(int mask, const Frustum& frustum) {
         while (c < mesh.gpuChunks.size()) {
             float distance = 0;
             bool shadowed = false;
-            if (!chunkInView(mesh.gpuChunks[c], model, frustum, distance, shadowed)) {
+            if (!chunkInView(mesh.gpuChunks[c], model, frustum, onlyIntoView, distance, shadowed)) {
                 ++c;
                 continue;
             }
@@ -669,8 +669,8 @@ void Renderer::collectOpaque(int mask, const Frustum& frustum) {
             unsigned count = mesh.gpuChunks[c].indexCount;
             float d = 0;
             bool s = false;
-            for (++c;
-                 c < mesh.gpuChunks.size() && chunkInView(mesh.gpuChunks[c], model, frustum, d, s);
+            for (++c; c < mesh.gpuChunks.size() &&
+                      chunkInView(mesh.gpuChunks[c], model, frustum, onlyIntoView, d, s);
                  ++c) {
                 count += mesh.gpuChunks[c].indexCount;
                 distance = std::min(distance, d);
@@ -683,15 +683,17 @@ void Renderer::collectOpaque(int mask, const Frustum& frustum) {
 }
 
 bool Renderer::chunkInView(const Mesh::GpuChunk& chunk, const glm::mat4& model,
-                           const Frustum& frustum, float& distance, bool& shadowed) const {
-    return boxInView(WorldBox::around(chunk.min, chunk.max, model), frustum, distance, shadowed);
+                           const Frustum& frustum, bool onlyIntoView, float& distance,
+                           bool& shadowed) const {
+    return boxInView(WorldBox::around(chunk.min, chunk.max, model), frustum, onlyIntoView, distance,
+                     shadowed);
 }
 
-bool Renderer::boxInView(const WorldBox& box, const Frustum& frustum, float& distance,
-                         bool& shadowed) const {
+bool Renderer::boxInView(const WorldBox& box, const Frustum& frustum, bool onlyIntoView,
+                         float& distance, bool& shadowed) const {
     if (options_.cull && !frustum.intersects(box))
         return false;
-    if (cullCaster_ && !castsIntoView(box))
+    if (onlyIntoView && !castsIntoView(box))
         return false;
     distance = box.distanceTo(passCameraPos_);
     // Outside the shadow map's box nothing can shade it: the plain program gives the same

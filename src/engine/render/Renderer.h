@@ -214,10 +214,12 @@ private:
     /// Groups the sorted moving items of one queue, material and shadow lookup from `first`
     /// on: copies of one mesh become instanced draws, the rest CPU batches. Returns the end.
     std::size_t groupMoving(std::size_t first);
-    bool boxInView(const WorldBox& box, const Frustum& frustum, float& distance,
+    /// Whether the box is in the pass's view (and, with `onlyIntoView`, can shade what the
+    /// frame's cameras see); its distance and whether the shadow map reaches it.
+    bool boxInView(const WorldBox& box, const Frustum& frustum, bool onlyIntoView, float& distance,
                    bool& shadowed) const;
     bool chunkInView(const Mesh::GpuChunk& chunk, const glm::mat4& model, const Frustum& frustum,
-                     float& distance, bool& shadowed) const;
+                     bool onlyIntoView, float& distance, bool& shadowed) const;
     /// Where the screen cameras draw this frame: the screen, or at Low the smaller picture
     /// scaled up onto it before the overlays; false when that picture cannot be made.
     bool beginScenePicture();
@@ -332,7 +334,6 @@ private:
     std::vector<Frustum> receiverViews_;
     glm::vec3 sunlight_{0, -1, 0};
     bool casterCulling_ = false;
-    bool cullCaster_ = false; // the mesh being collected is left out where it cannot be seen
     std::unique_ptr<ShadowFraming> shadowFraming_;
     std::vector<OpaqueItem> movingCasters_;
     int onDemandCameras_ = 0; // cameras drawn by renderCamera since the last frame
