@@ -31,10 +31,21 @@ std::unique_ptr<GlBackend>* backendSlot() {
 
 // The mesh programs. Whatever is the same across a triangle is worked out per vertex: the
 // material colour times the vertex colour, the fog factor (linear in the distance, so
-// interpolating it is exact; clamped per pixel) and, below High, the light itself. A pixel
-// then samples its texture, applies the light and mixes in the fog. Colours are mediump (all
-// a phone's GPU needs for them); texture and shadow-map coordinates stay highp.
+// interpolating it is exact) and, below High and on faceted meshes, the light itself. Where the
+// light is per pixel the fog is clamped and mixed in per pixel too. Where the light is per
+// vertex the fog goes into the vertex as well: the colour is scaled by the share of it left and
+// the fog's own share comes as a colour to add (folded into the colour when there is neither
+// texture nor shadow), so a pixel only multiplies and adds; the clamp at the fog's near and far
+// ends then happens per vertex, which differs only on triangles that reach across one of them.
+// Colours are mediump (all a phone's GPU needs for them); texture and shadow-map coordinates stay
+// highp.
 const char* kMeshVertex = R"(
+#if !defined(LIT) || defined(VERTEX_LIT)
+#define FOG_PER_VERTEX
+#if defined(TEXTURED) || defined(SHADOWS)
+#define FOG_ADDED
+#endif
+#endif
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -56,7 +67,14 @@ uniform vec4 uColor;
 uniform vec2 uFog;
 out vec2 vUv;
 out vec4 vColor;
+#ifdef FOG_PER_VERTEX
+uniform vec3 uFogColor;
+#ifdef FOG_ADDED
+out vec3 vFogAdd;
+#endif
+#else
 out float vFog;
+#endif
 #ifdef LIT
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
@@ -80,7 +98,10 @@ void main() {
 #ifndef DEPTH_ONLY
     vUv = aUv * uUvTransform.xy + uUvTransform.zw;
     vColor = uColor * aColor;
-    vFog = uFog.x * length(world.xyz - uCameraPos) + uFog.y;
+    float fog = uFog.x * length(world.xyz - uCameraPos) + uFog.y;
+#ifndef FOG_PER_VERTEX
+    vFog = fog;
+#endif
 #ifdef LIT
     vec3 n = normalize(uNormalMat * aNormal);
 #ifdef VERTEX_LIT
@@ -99,17 +120,38 @@ void main() {
     vShadow = (uShadowMatrix * (world + vec4(n * uShadowNormalOffset, 0.0))).xyz;
 #endif
 #endif
+#ifdef FOG_PER_VERTEX
+    float left = clamp(fog, 0.0, 1.0);
+#ifdef FOG_ADDED
+    vColor.rgb *= left;
+    vFogAdd = uFogColor * (1.0 - left);
+#else
+    vColor.rgb = mix(uFogColor, vColor.rgb, left);
+#endif
+#endif
 #endif
 }
 )";
 
 const char* kMeshFragment = R"(
+#if !defined(LIT) || defined(VERTEX_LIT)
+#define FOG_PER_VERTEX
+#if defined(TEXTURED) || defined(SHADOWS)
+#define FOG_ADDED
+#endif
+#endif
 precision mediump float;
 in highp vec2 vUv;
 in vec4 vColor;
+#ifdef FOG_PER_VERTEX
+#ifdef FOG_ADDED
+in vec3 vFogAdd;
+#endif
+#else
 in float vFog;
-uniform sampler2D uMainTex;
 uniform vec3 uFogColor;
+#endif
+uniform sampler2D uMainTex;
 out vec4 fragColor;
 #ifdef LIT
 // Shared with the vertex program, so of the same precision there.
@@ -162,7 +204,11 @@ void main() {
     c.rgb *= uAmbient + uLightColor * diffuse;
 #endif
 #endif
+#ifdef FOG_ADDED
+    c.rgb += vFogAdd;
+#elif !defined(FOG_PER_VERTEX)
     c.rgb = mix(uFogColor, c.rgb, clamp(vFog, 0.0, 1.0));
+#endif
     fragColor = c;
 #endif
 }

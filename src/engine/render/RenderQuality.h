@@ -1,8 +1,8 @@
-// How much the renderer spends on a frame. High is the full picture: per-pixel light, the
-// sun's shadow map with a wide soft filter. Medium keeps the shadows at half the map's
-// resolution with one filtered lookup, lights and fogs per vertex and samples textures from
-// one mip level. Low draws no shadow map (a soft blob under each car and character instead),
-// lights per vertex and draws the 3D picture at 0.7 of the screen, scaled up under the UI.
+// How much the renderer spends on a frame. High is the full picture: per-pixel light on smooth
+// meshes, the sun's shadow map with one filtered lookup. Medium keeps the shadows at half the
+// map's resolution, lights and fogs per vertex and samples textures from one mip level. Low draws
+// no shadow map (a soft blob under each car and character instead), lights per vertex and draws the
+// 3D picture at 0.7 of the screen, scaled up under the UI.
 #pragma once
 
 namespace engine {

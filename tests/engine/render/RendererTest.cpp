@@ -221,6 +221,67 @@ TEST_F(GpuRender, LowScalesTheCameraPictureUpButDrawsTheOverlaysAtFullSize) {
     renderer->removeOverlay(column);
 }
 
+TEST_F(GpuRender, FogLeavesTheSameShareOfEachSurfaceAtEachLevel) {
+    // A surface 6 m away with fog from 2 m to 10 m keeps half its own colour and takes half
+    // the fog's, whether its program mixes the fog in per pixel (smooth lit meshes at High) or
+    // per vertex (faceted and unlit meshes, and everything below High), lit or unlit,
+    // textured or not, with the sun's shadow lookup or without.
+    auto& camObj = rt.createObject("Camera");
+    camObj.setTag("MainCamera");
+    camObj.addComponent<Camera>().backgroundColor = Color::black();
+    auto& sun = rt.createObject("Sun");
+    sun.transform().setRotation(Quaternion::lookRotation(Vector3{0.3f, -0.4f, 1}.normalized()));
+    sun.addComponent<Light>().shadows = true;
+    auto tex = std::make_shared<Texture>(4, 4, TextureFormat::RGBA32, "Tan");
+    tex->fill(Color(0.9f, 0.7f, 0.5f, 1));
+
+    struct Case {
+        const char* name;
+        const char* shader;
+        bool textured, smooth;
+    };
+    const Case cases[] = {{"unlit colour", "Unlit/Color", false, false},
+                          {"unlit texture", "Unlit/Texture", true, false},
+                          {"lit faceted", "Standard", false, false},
+                          {"lit faceted textured", "Standard", true, false},
+                          {"lit smooth", "Standard", false, true},
+                          {"lit smooth textured", "Standard", true, true}};
+    const Color fog(0.2f, 0.4f, 0.9f, 1);
+    for (const Case& c : cases) {
+        auto& obj = rt.createObject(c.name);
+        auto mat = std::make_shared<Material>(c.shader, Color(0.8f, 0.3f, 0.2f, 1));
+        if (c.textured)
+            mat->setMainTexture(tex);
+        if (c.smooth) { // a big ball whose nearest point is 6 m away, at the picture's centre
+            obj.transform().setPosition({0, 0, 26});
+            obj.addComponent<MeshRenderer>(primitives::sphere(20, 48, 32), mat);
+        } else { // a small plane facing the camera 6 m away
+            obj.transform().setPosition({0, 0, 6});
+            obj.transform().setRotation(Quaternion::euler(-90, 0, 0));
+            obj.addComponent<MeshRenderer>(primitives::plane({1, 1}, 1), mat);
+        }
+        for (RenderQuality q : {RenderQuality::High, RenderQuality::Medium, RenderQuality::Low}) {
+            SCOPED_TRACE(std::string(c.name) + " at level " + std::to_string(static_cast<int>(q)));
+            renderer->options().quality = q;
+            renderer->settings().fog = false;
+            renderer->renderFrame();
+            const Color clear = renderer->readScreen()->getPixel(80, 60);
+            renderer->settings().fog = true;
+            renderer->settings().fogColor = fog;
+            renderer->settings().fogStartDistance = 2;
+            renderer->settings().fogEndDistance = 10;
+            renderer->renderFrame();
+            const Color fogged = renderer->readScreen()->getPixel(80, 60);
+            EXPECT_GT(clear.r, 0.1f) << toString(clear);
+            EXPECT_NEAR(fogged.r, (clear.r + fog.r) / 2, 0.02f) << toString(clear);
+            EXPECT_NEAR(fogged.g, (clear.g + fog.g) / 2, 0.02f) << toString(clear);
+            EXPECT_NEAR(fogged.b, (clear.b + fog.b) / 2, 0.02f) << toString(clear);
+        }
+        rt.destroy(obj);
+        rt.step(1.0f / 60);
+    }
+}
+
 TEST_F(GpuRender, ABatchKeptOnTheGpuFollowsAMovedOrChangedMesh) {
     // Small boxes of one material are drawn as one batch, kept on the GPU once they have
     // stood still for a frame. Moving one, or changing its mesh, must show at once.
