@@ -57,6 +57,9 @@ float reachShift(const CharacterLayout& l, Vector3 hips, const Transform& grip) 
 void seat(SceneObject& holder, const CharacterLook& look, SceneObject& car) {
     CharacterRig rig = makeSeatedCharacter(holder, look);
     SceneObject& figure = *rig.root;
+    // A driver nobody sees (the cars behind the camera) is not posed: the seated pose and its
+    // hands on the wheel are all it shows.
+    rig.animator->cullWhenUnseen = true;
     figure.setActive(false); // the holder wakes the chosen one
     // Seated, the hips are one thigh (96 %) lower than standing, straight above the root.
     const CharacterLayout l = layoutOf(look);

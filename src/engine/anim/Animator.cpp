@@ -43,9 +43,10 @@ SceneObject* findByName(SceneObject& under, std::string_view name) {
 } // namespace
 
 Animator::Animator(const Animator& o)
-    : Component(o), controller_(o.controller_), speed_(o.speed_), parameters_(o.parameters_),
-      bones_(o.bones_), rest_(o.rest_), current_(o.current_), normalizedTime_(o.normalizedTime_),
-      justEntered_(o.justEntered_), goals_(o.goals_), lookAt_(o.lookAt_) {}
+    : Component(o), cullWhenUnseen(o.cullWhenUnseen), controller_(o.controller_), speed_(o.speed_),
+      parameters_(o.parameters_), bones_(o.bones_), rest_(o.rest_), current_(o.current_),
+      normalizedTime_(o.normalizedTime_), justEntered_(o.justEntered_), goals_(o.goals_),
+      lookAt_(o.lookAt_) {}
 
 // --- set-up ----------------------------------------------------------------------------
 
@@ -364,6 +365,7 @@ int Animator::slotFor(SceneObject& object) {
 }
 
 void Animator::bind() {
+    posed_ = false;
     slots_.clear();
     trackSlots_.clear();
     humanSlot_.fill(-1);
@@ -510,8 +512,16 @@ void Animator::update(float dt) {
             for (const auto& l : listeners)
                 l(e);
     }
+    if (cullWhenUnseen && posed_ && unseenLastFrame())
+        return;
     writePose();
     runIKPass();
+    posed_ = true;
+}
+
+bool Animator::unseenLastFrame() const {
+    const std::uint64_t drawn = runtime().lastDrawnFrame();
+    return drawn != 0 && sceneObject().seenFrame() != drawn;
 }
 
 // --- hooks -----------------------------------------------------------------------------
@@ -540,6 +550,7 @@ void Animator::onCloned(const CloneMap& map) {
 void Animator::describe(FieldList& fields) {
     fields.add("controller", controller_);
     fields.add("speed", speed_);
+    fields.add("cullWhenUnseen", cullWhenUnseen);
     fields.addComputed("state", FieldKind::String,
                        [this] { return json::quote(currentStateName()); });
     fields.addComputed("normalizedTime", FieldKind::Float,

@@ -87,6 +87,12 @@ public:
     /// Advances by `dt` seconds (x speed) and evaluates the pose, the IK pass included.
     void update(float dt);
 
+    /// When set, a frame after one that a GPU renderer drew without any of this object's
+    /// meshes (in no camera's view nor the sun's shadow map) still moves the states, their
+    /// time and events on, but leaves the pose and the IK pass out: the figure is posed again
+    /// once it is drawn, one frame late. The first pose is always made. Off by default.
+    bool cullWhenUnseen = false;
+
     // --- IK (for onIKPass hooks) --------------------------------------------------------
     void setIKPosition(IKGoal goal, Vector3 worldPosition);
     Vector3 getIKPosition(IKGoal goal) const;
@@ -161,6 +167,7 @@ private:
                    std::vector<Vector3>& pos);
     void writePose();
     void runIKPass();
+    bool unseenLastFrame() const;
     void solveIK();
     Transform* slotTransform(int slot) const;
     Transform* boneIfBound(HumanBone bone) const;
@@ -188,6 +195,7 @@ private:
 
     // Binding to the hierarchy and scratch poses (rebuilt on bind, reused every frame).
     bool bound_ = false;
+    bool posed_ = false; // since the last bind
     std::vector<Slot> slots_;
     std::array<int, kHumanBoneCount> humanSlot_{};
     std::unordered_map<const AnimationClip*, std::vector<int>> trackSlots_;

@@ -145,6 +145,11 @@ public:
     std::uint64_t hierarchyVersion() const { return hierarchyVersion_; }
     void hierarchyChanged() { ++hierarchyVersion_; }
 
+    /// The number of the last frame a GPU renderer drew (0: none has, as with no renderer or
+    /// a null one); the objects it drew carry it as their SceneObject::seenFrame.
+    std::uint64_t lastDrawnFrame() const { return lastDrawnFrame_; }
+    void setLastDrawnFrame(std::uint64_t frame) { lastDrawnFrame_ = frame; }
+
     // --- frame ---------------------------------------------------------------------------
     /// Runs one frame of `frameSeconds` (unscaled).
     void step(float frameSeconds);
@@ -253,6 +258,7 @@ private:
     // First, so they are freed last: components leave their kinds while being destroyed.
     std::unordered_map<std::type_index, std::unique_ptr<KindBase>> kinds_;
     std::uint64_t hierarchyVersion_ = 0;
+    std::uint64_t lastDrawnFrame_ = 0;
 
     Time time_;
     Random random_;

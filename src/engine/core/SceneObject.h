@@ -47,6 +47,16 @@ public:
     /// Destroy was asked for: the object is already gone for finds.
     bool destroyed() const { return destroyRequested_; }
 
+    /// The number of the last rendered frame (Runtime::lastDrawnFrame) that drew this object
+    /// or anything under it, in any camera's view or the sun's shadow map; 0 when none has.
+    std::uint64_t seenFrame() const { return seenFrame_; }
+    /// Marks this object and its ancestors as drawn in `frame` (the walk up stops at the
+    /// first one marked already).
+    void markSeen(std::uint64_t frame) {
+        for (SceneObject* o = this; o && o->seenFrame_ != frame; o = o->parent_)
+            o->seenFrame_ = frame;
+    }
+
     // --- hierarchy -----------------------------------------------------------------------
     SceneObject* parent() const { return parent_; }
     const std::vector<std::unique_ptr<SceneObject>>& children() const { return children_; }
@@ -129,6 +139,7 @@ private:
     bool activeSelf_ = true;
     bool destroyRequested_ = false;
     bool survivesLoads_ = false;
+    std::uint64_t seenFrame_ = 0;
     Scene* scene_ = nullptr;
     SceneObject* parent_ = nullptr;
     Transform transform_;

@@ -247,6 +247,8 @@ void Renderer::renderFrame() {
     st.bindFramebuffer(screenFbo_);
     st.setViewport(0, 0, width_, height_);
     drawOverlays();
+    // What this frame drew is known now: an animator whose figure it left out may skip its pose.
+    rt_.setLastDrawnFrame(frameNumber_);
     const auto presentStart = std::chrono::steady_clock::now();
     gl_->device().present(screenFbo_, width_, height_);
     trackFrameTime(presentStart);
@@ -643,6 +645,7 @@ void Renderer::collectOpaque(int mask, const Frustum& frustum) {
             if (options_.cull && !frustum.intersects(whole))
                 continue;
             transparent_.push_back({0, r, r->queue, whole.distanceTo(passCameraPos_), sequence++});
+            r->sceneObject().markSeen(frameNumber_);
             continue;
         }
         const int shader = sm.shader;
@@ -650,9 +653,11 @@ void Renderer::collectOpaque(int mask, const Frustum& frustum) {
         if (mesh.gpuChunks.size() == 1) { // its box is the chunk's
             float distance = 0;
             bool shadowed = false;
-            if (boxInView(whole, frustum, onlyIntoView, distance, shadowed))
+            if (boxInView(whole, frustum, onlyIntoView, distance, shadowed)) {
                 opaque_.push_back({r, &material, model, r->queue, shader, 0, mesh.gpuIndexCount,
                                    small, shadowed, distance, sequence++, sm.moving});
+                r->sceneObject().markSeen(frameNumber_);
+            }
             continue;
         }
         // Neighbouring chunks that are both in view lie side by side in the index buffer:
@@ -678,6 +683,7 @@ void Renderer::collectOpaque(int mask, const Frustum& frustum) {
             }
             opaque_.push_back({r, &material, model, r->queue, shader, first, count, small, shadowed,
                                distance, sequence++, sm.moving});
+            r->sceneObject().markSeen(frameNumber_);
         }
     }
 }

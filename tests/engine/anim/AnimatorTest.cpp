@@ -95,6 +95,50 @@ TEST(AnimatorPlayback, PlaysAStateByNameAtTheAnimatorsSpeed) {
     EXPECT_EQ(a.currentStateName(), "Oley");
 }
 
+TEST(AnimatorCulling, AFigureNotDrawnLastFrameKeepsItsPoseWhileItsTimeMovesOn) {
+    // The renderer's side is played by hand: it numbers the frames it draws and marks what
+    // it drew. Unseen, the arm stays where it was while the state's time runs on; once drawn
+    // again it is posed at the time reached. Without the flag, or with no renderer drawing
+    // (a null one never numbers a frame), the figure is posed every frame.
+    struct Case {
+        const char* what;
+        bool cull, drawing;
+        bool staysPut;
+    };
+    for (const Case c : {Case{"culled and drawn elsewhere", true, true, true},
+                         Case{"not culled", false, true, false},
+                         Case{"culled, nothing drawing", true, false, false}}) {
+        SCOPED_TRACE(c.what);
+        Figure f;
+        f.controller->addState("Oley", swing("Cheer", HumanBone::RightUpperArm, 0, 90));
+        f.useController();
+        f.animator->cullWhenUnseen = c.cull;
+        std::uint64_t drawn = 0;
+        if (c.drawing)
+            f.rt.setLastDrawnFrame(++drawn);
+        f.frames(1); // the first pose is made, seen or not
+        Transform& arm = f.bone(HumanBone::RightUpperArm);
+        EXPECT_LT(offFromX(arm, 1.5f), 0.05f);
+        const Quaternion first = arm.localRotation();
+        for (int i = 0; i < 30; ++i) {
+            if (c.drawing)
+                f.rt.setLastDrawnFrame(++drawn); // a frame drawn without the figure
+            f.frames(1);
+        }
+        EXPECT_NEAR(f.animator->normalizedTime(), 31.0f / 60, 1e-4f); // events and states go on
+        if (c.staysPut)
+            EXPECT_EQ(arm.localRotation(), first);
+        else
+            EXPECT_LT(offFromX(arm, 46.5f), 0.05f);
+        if (!c.drawing)
+            continue;
+        f.object->markSeen(++drawn); // drawn: posed at the next update
+        f.rt.setLastDrawnFrame(drawn);
+        f.frames(1);
+        EXPECT_LT(offFromX(arm, 48), 0.05f);
+    }
+}
+
 TEST(AnimatorTransitions, FollowBoolsTriggersAndExitTimes) {
     Figure f;
     auto& c = *f.controller;

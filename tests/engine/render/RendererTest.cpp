@@ -282,6 +282,27 @@ TEST_F(GpuRender, FogLeavesTheSameShareOfEachSurfaceAtEachLevel) {
     }
 }
 
+TEST_F(GpuRender, ADrawnMeshMarksItselfAndItsAncestorsSeenInTheFrame) {
+    // A box in front of the camera and one behind it, each under a parent of its own: the
+    // frame's number goes on the drawn box and its parent, and on neither of the other two.
+    LitScene s = buildLitScene(rt);
+    auto& front = rt.createObject("Front");
+    auto& frontBox = front.createChild("Box");
+    frontBox.transform().setPosition({1, 0, 3});
+    frontBox.addComponent<MeshRenderer>(primitives::box(), s.box->sharedMaterial());
+    auto& back = rt.createObject("Back");
+    auto& backBox = back.createChild("Box");
+    backBox.transform().setPosition({0, 0, -5});
+    backBox.addComponent<MeshRenderer>(primitives::box(), s.box->sharedMaterial());
+    renderer->renderFrame();
+    const std::uint64_t frame = rt.lastDrawnFrame();
+    EXPECT_NE(frame, 0u);
+    EXPECT_EQ(frontBox.seenFrame(), frame);
+    EXPECT_EQ(front.seenFrame(), frame);
+    EXPECT_NE(backBox.seenFrame(), frame);
+    EXPECT_NE(back.seenFrame(), frame);
+}
+
 TEST_F(GpuRender, ABatchKeptOnTheGpuFollowsAMovedOrChangedMesh) {
     // Small boxes of one material are drawn as one batch, kept on the GPU once they have
     // stood still for a frame. Moving one, or changing its mesh, must show at once.
