@@ -57,9 +57,24 @@ void GlScreenDraw::drawQuad(const ScreenQuad& q) {
         return;
     if (q.clip.width > 0 && (q.clip.height <= 0 || q.clip.x >= width_ || q.clip.y >= height_))
         return;
-    if (!vertices_.empty() && (q.texture.get() != texture_ || !(q.clip == clip_)))
+    // A plain quad joins a batch whose texture has a white texel, drawn from that texel; a
+    // batch of plain quads so far takes on such a texture when one of its quads comes.
+    Texture* texture = q.texture.get();
+    Rect uv = q.uv;
+    const bool sameClip = q.clip == clip_;
+    if (!texture && texture_ && texture_->hasWhiteTexel() && sameClip && !vertices_.empty()) {
+        texture = texture_;
+        uv = {texture->whiteTexelUv.x, texture->whiteTexelUv.y, 0, 0};
+    } else if (texture && !texture_ && texture->hasWhiteTexel() && sameClip && !vertices_.empty()) {
+        for (Vertex& v : vertices_) {
+            v.u = texture->whiteTexelUv.x;
+            v.v = texture->whiteTexelUv.y;
+        }
+        texture_ = texture;
+    }
+    if (!vertices_.empty() && (texture != texture_ || !sameClip))
         flush();
-    texture_ = q.texture.get();
+    texture_ = texture;
     clip_ = q.clip;
 
     // Corners bottom-left, bottom-right, top-right, top-left, turned about the pivot.
@@ -67,8 +82,8 @@ void GlScreenDraw::drawQuad(const ScreenQuad& q) {
     const float rad = q.rotationDeg * kDeg2Rad, c = std::cos(rad), s = std::sin(rad);
     const float xs[4] = {q.rect.x, q.rect.x + q.rect.width, q.rect.x + q.rect.width, q.rect.x};
     const float ys[4] = {q.rect.y, q.rect.y, q.rect.y + q.rect.height, q.rect.y + q.rect.height};
-    const float us[4] = {q.uv.x, q.uv.x + q.uv.width, q.uv.x + q.uv.width, q.uv.x};
-    const float vs[4] = {q.uv.y, q.uv.y, q.uv.y + q.uv.height, q.uv.y + q.uv.height};
+    const float us[4] = {uv.x, uv.x + uv.width, uv.x + uv.width, uv.x};
+    const float vs[4] = {uv.y, uv.y, uv.y + uv.height, uv.y + uv.height};
     const std::uint8_t r = byteOf(q.color.r), g = byteOf(q.color.g), b = byteOf(q.color.b),
                        a = byteOf(q.color.a);
     for (int i = 0; i < 4; ++i) {

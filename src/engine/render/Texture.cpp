@@ -50,6 +50,7 @@ Texture::~Texture() {
 
 void Texture::setPixels(int width, int height, TextureFormat format,
                         std::vector<std::uint8_t> pixels) {
+    whiteTexelUv = {-1, -1}; // new pixels: whatever was white may not be
     width_ = width;
     height_ = height;
     format_ = format;
@@ -95,6 +96,7 @@ void Texture::fill(Color c) {
 }
 
 void Texture::resize(int width, int height, TextureFormat format) {
+    whiteTexelUv = {-1, -1};
     width_ = width;
     height_ = height;
     format_ = format;

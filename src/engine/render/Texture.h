@@ -46,6 +46,13 @@ public:
     /// True for images drawn by the GPU (render textures): no CPU pixels to upload.
     bool isRenderTarget() const { return renderTarget_; }
 
+    /// Where a texture holds a block of opaque white (a font atlas does), the coordinates of
+    /// its middle: a quad of plain colour can be drawn from it, in the same draw as the
+    /// texture's own quads. Negative when it holds none (and again after a resize or new
+    /// pixels; a copy starts without one).
+    Vector2 whiteTexelUv{-1, -1};
+    bool hasWhiteTexel() const { return whiteTexelUv.x >= 0; }
+
     // GPU side, owned by the renderer (0 = not uploaded).
     unsigned gpuHandle = 0;
     std::uint64_t gpuVersion = 0;

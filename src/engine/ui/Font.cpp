@@ -165,11 +165,18 @@ const Font::Atlas& Font::atlas(int pixelSize) {
         h *= 2;
     }
 
+    // Above the glyphs, a few rows of opaque white: the UI's plain panels and the text on
+    // them then draw from this one texture, in one draw.
+    constexpr int kWhiteRows = 4;
+    const int texH = h + kWhiteRows;
     Atlas a;
     a.pixelSize = pixelSize;
-    a.texture = std::make_shared<Texture>(w, h, TextureFormat::RGBA32,
+    a.texture = std::make_shared<Texture>(w, texH, TextureFormat::RGBA32,
                                           name_ + "@" + std::to_string(pixelSize));
     auto& px = a.texture->pixels();
+    std::fill(px.begin() + static_cast<std::ptrdiff_t>(h) * w * 4, px.end(), std::uint8_t{255});
+    a.texture->whiteTexelUv = {2.0f / static_cast<float>(w),
+                               (static_cast<float>(h) + kWhiteRows * 0.5f) / texH};
     for (int y = 0; y < h; ++y) {
         // stb packs rows top first; textures keep the bottom row first.
         const unsigned char* src = &bitmap[static_cast<std::size_t>(h - 1 - y) * w];
@@ -189,8 +196,9 @@ const Font::Atlas& Font::atlas(int pixelSize) {
                               : static_cast<char32_t>(r.first_unicode_codepoint_in_range + i);
             Glyph g;
             g.box = {pc.xoff, -pc.yoff2, pc.xoff2 - pc.xoff, pc.yoff2 - pc.yoff};
-            g.uv = {static_cast<float>(pc.x0) / w, 1.0f - static_cast<float>(pc.y1) / h,
-                    static_cast<float>(pc.x1 - pc.x0) / w, static_cast<float>(pc.y1 - pc.y0) / h};
+            g.uv = {static_cast<float>(pc.x0) / w, static_cast<float>(h - pc.y1) / texH,
+                    static_cast<float>(pc.x1 - pc.x0) / w,
+                    static_cast<float>(pc.y1 - pc.y0) / texH};
             a.glyphs.emplace(cp, g);
         }
     };

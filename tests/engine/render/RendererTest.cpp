@@ -176,6 +176,39 @@ TEST_F(GpuRender, OverlayQuadsLandOnTheRightPixels) {
     EXPECT_EQ(renderer->readScreen()->getPixel(15, 25), Color::green());
 }
 
+TEST_F(GpuRender, PlainQuadsJoinTheDrawOfATextureWithAWhiteTexel) {
+    // Plain panels before and after text of one atlas are one draw, taken from the atlas's
+    // white texel, and look as they did; a texture without a white texel is a draw of its own.
+    auto& camObj = rt.createObject("Camera");
+    camObj.addComponent<Camera>().backgroundColor = Color::black();
+    auto atlas = std::make_shared<Texture>(4, 4, TextureFormat::RGBA32, "Atlas");
+    atlas->fill(Color::blue());
+    for (int x = 0; x < 4; ++x)
+        for (int y = 2; y < 4; ++y)
+            atlas->setPixel(x, y, Color::white());
+    atlas->whiteTexelUv = {0.5f, 0.75f};
+    atlas->apply();
+    auto plain = std::make_shared<Texture>(1, 1, TextureFormat::RGBA32, "Plain");
+    plain->fill(Color(1, 1, 0, 1));
+    plain->apply();
+
+    QuadOverlay ui;
+    ui.quads.push_back({.rect = {10, 10, 20, 20}, .color = Color::red()});
+    ui.quads.push_back({.rect = {40, 10, 20, 20}, .uv = {0, 0, 1, 0.25f}, .texture = atlas});
+    ui.quads.push_back({.rect = {70, 10, 20, 20}, .color = {0, 1, 0, 0.5f}});
+    ui.quads.push_back({.rect = {100, 10, 20, 20}, .texture = plain});
+    renderer->addOverlay(ui);
+    renderer->renderFrame();
+    EXPECT_EQ(renderer->stats().overlayBatches, 2);
+    TexturePtr screen = renderer->readScreen();
+    EXPECT_EQ(screen->getPixel(20, 20), Color::red());
+    EXPECT_EQ(screen->getPixel(50, 20), Color::blue());
+    EXPECT_NEAR(screen->getPixel(80, 20).g, 0.5f, 0.01f);
+    EXPECT_EQ(screen->getPixel(80, 20).r, 0.0f);
+    EXPECT_EQ(screen->getPixel(110, 20), Color(1, 1, 0, 1));
+    renderer->removeOverlay(ui);
+}
+
 TEST_F(GpuRender, LowScalesTheCameraPictureUpButDrawsTheOverlaysAtFullSize) {
     // A red square turned 45 degrees over a blue clear: drawn at full size its slanted edges
     // move on by a pixel on every row; drawn smaller and scaled up, some rows are copies of

@@ -38,6 +38,29 @@ TEST_F(Labels, PreferredSizeFollowsTheFontSize) {
     EXPECT_LE(t.preferredWidth(), 700);
 }
 
+TEST_F(Labels, TheGlyphAtlasHoldsAWhiteTexelBesideItsGlyphs) {
+    // The UI's plain panels draw from it in the same draw as the text; the glyphs keep their
+    // own coverage.
+    Font::Atlas atlas = Font::builtin()->atlas(20);
+    const Texture& t = *atlas.texture;
+    ASSERT_TRUE(t.hasWhiteTexel());
+    EXPECT_EQ(t.getPixelUV(t.whiteTexelUv.x, t.whiteTexelUv.y), Color::white());
+    // An H's bars reach the bottom and top rows of its box; the rows just outside are the
+    // packing's empty margin.
+    const Font::Glyph& g = atlas.glyphs.at(U'H');
+    const float texel = 1.0f / static_cast<float>(t.height());
+    auto ink = [&](float v) {
+        float most = 0;
+        for (float u = g.uv.x; u < g.uv.x + g.uv.width; u += 0.5f / static_cast<float>(t.width()))
+            most = std::max(most, t.getPixelUV(u, v).a);
+        return most;
+    };
+    EXPECT_GT(ink(g.uv.y + 0.5f * texel), 0.2f);
+    EXPECT_GT(ink(g.uv.y + g.uv.height - 0.5f * texel), 0.2f);
+    EXPECT_EQ(ink(g.uv.y - 0.5f * texel), 0.0f);
+    EXPECT_EQ(ink(g.uv.y + g.uv.height + 0.5f * texel), 0.0f);
+}
+
 TEST_F(Labels, ColourTagsStayInTheTextButAreDrawnAsColours) {
     const std::string s = "<color=green>Gameplay</color> <color=#FF0000>On</color>";
     Text& t = make(s, 24);
