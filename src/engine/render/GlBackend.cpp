@@ -39,13 +39,19 @@ std::unique_ptr<GlBackend>* backendSlot() {
 // ends then happens per vertex, which differs only on triangles that reach across one of them.
 // Colours are mediump (all a phone's GPU needs for them); texture and shadow-map coordinates stay
 // highp.
-const char* kMeshVertex = R"(
+//
+// Which fog a program takes follows from its defines: worked out once here, and put after the
+// defines in front of both stages' source.
+const char* kMeshFogChoice = R"(
 #if !defined(LIT) || defined(VERTEX_LIT)
 #define FOG_PER_VERTEX
 #if defined(TEXTURED) || defined(SHADOWS)
 #define FOG_ADDED
 #endif
 #endif
+)";
+
+const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -134,12 +140,6 @@ void main() {
 )";
 
 const char* kMeshFragment = R"(
-#if !defined(LIT) || defined(VERTEX_LIT)
-#define FOG_PER_VERTEX
-#if defined(TEXTURED) || defined(SHADOWS)
-#define FOG_ADDED
-#endif
-#endif
 precision mediump float;
 in highp vec2 vUv;
 in vec4 vColor;
@@ -419,7 +419,7 @@ bool GlBackend::init(std::string& error) {
     for (const auto& v : variants) {
         MeshProgram& p = meshProgram(v.kind);
         p.defines = v.defines;
-        p.id = link(kMeshVertex, kMeshFragment, v.defines, error);
+        p.id = link(kMeshVertex, kMeshFragment, v.defines + std::string(kMeshFogChoice), error);
         if (!p.id)
             return false;
         locateMeshUniforms(p);
@@ -678,7 +678,8 @@ MeshProgram* GlBackend::instancedMeshProgram(ShaderKind kind) {
         return p.id ? &p : nullptr;
     std::string error;
     p.defines = meshProgram(kind).defines;
-    p.id = link(kMeshVertex, kMeshFragment, std::string("#define INSTANCED\n") + p.defines, error);
+    p.id = link(kMeshVertex, kMeshFragment,
+                std::string("#define INSTANCED\n") + p.defines + kMeshFogChoice, error);
     if (!p.id) {
         instancedFailed_[k] = true;
         log::error("The instanced mesh program could not be made (" + error +

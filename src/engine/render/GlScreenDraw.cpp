@@ -62,10 +62,11 @@ void GlScreenDraw::drawQuad(const ScreenQuad& q) {
     Texture* texture = q.texture.get();
     Rect uv = q.uv;
     const bool sameClip = q.clip == clip_;
-    if (!texture && texture_ && texture_->hasWhiteTexel() && sameClip && !vertices_.empty()) {
+    const bool joinable = sameClip && !vertices_.empty();
+    if (joinable && !texture && texture_ && texture_->hasWhiteTexel()) {
         texture = texture_;
         uv = {texture->whiteTexelUv.x, texture->whiteTexelUv.y, 0, 0};
-    } else if (texture && !texture_ && texture->hasWhiteTexel() && sameClip && !vertices_.empty()) {
+    } else if (joinable && texture && !texture_ && texture->hasWhiteTexel()) {
         for (Vertex& v : vertices_) {
             v.u = texture->whiteTexelUv.x;
             v.v = texture->whiteTexelUv.y;
