@@ -254,6 +254,9 @@ void main() {
 }
 )";
 
+// Above the horizon the colour runs to the top's, below it to the ground's, each along its own
+// curve: one pow of the height on whichever side the pixel is (a software rasteriser works out
+// both sides of a choice and then picks one, so a pow on each side would cost it both).
 const char* kSkyFragment = R"(
 precision highp float;
 in vec3 vRay;
@@ -263,8 +266,9 @@ uniform vec3 uGround;
 out vec4 fragColor;
 void main() {
     float y = normalize(vRay).y;
-    vec3 c = y >= 0.0 ? mix(uHorizon, uTop, pow(y, 0.6)) : mix(uHorizon, uGround, pow(-y, 0.4));
-    fragColor = vec4(c, 1.0);
+    bool above = y >= 0.0;
+    float t = pow(abs(y), above ? 0.6 : 0.4);
+    fragColor = vec4(mix(uHorizon, above ? uTop : uGround, t), 1.0);
 }
 )";
 

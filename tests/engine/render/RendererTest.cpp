@@ -8,6 +8,7 @@
 #include "engine/render/TexturePng.h"
 #include "support/TempDir.h"
 
+#include <cmath>
 #include <cstdlib>
 
 namespace render_test {
@@ -312,6 +313,34 @@ TEST_F(GpuRender, FogLeavesTheSameShareOfEachSurfaceAtEachLevel) {
         }
         rt.destroy(obj);
         rt.step(1.0f / 60);
+    }
+}
+
+TEST_F(GpuRender, TheSkyRunsFromTheHorizonToTheTopAboveItAndToTheGroundBelowIt) {
+    // Nothing but sky in view: each pixel's colour follows the height of its ray, along the
+    // top's curve above the horizon and the ground's below it.
+    auto& camObj = rt.createObject("Camera");
+    camObj.setTag("MainCamera");
+    Camera& cam = camObj.addComponent<Camera>();
+    cam.clearFlags = CameraClearFlags::Sky;
+    const Color top(0.1f, 0.3f, 0.9f, 1), horizon(0.9f, 0.9f, 0.8f, 1), ground(0.2f, 0.1f, 0, 1);
+    renderer->settings().skyTopColor = top;
+    renderer->settings().skyHorizonColor = horizon;
+    renderer->settings().skyGroundColor = ground;
+    renderer->renderFrame();
+    const TexturePtr image = renderer->readScreen();
+    const float tanHalf = std::tan(cam.fieldOfView * 0.5f * 3.14159265f / 180.0f);
+    for (int row : {5, 40, 57, 63, 80, 114}) {
+        const float up = ((row + 0.5f) / 120.0f * 2.0f - 1.0f) * tanHalf;
+        const float height = up / std::sqrt(up * up + 1.0f); // the ray up the middle column
+        const bool above = height >= 0;
+        const float share = std::pow(std::abs(height), above ? 0.6f : 0.4f);
+        const Color far = above ? top : ground;
+        const Color seen = image->getPixel(80, row);
+        SCOPED_TRACE("row " + std::to_string(row) + " " + toString(seen));
+        EXPECT_NEAR(seen.r, horizon.r + (far.r - horizon.r) * share, 0.01f);
+        EXPECT_NEAR(seen.g, horizon.g + (far.g - horizon.g) * share, 0.01f);
+        EXPECT_NEAR(seen.b, horizon.b + (far.b - horizon.b) * share, 0.01f);
     }
 }
 
