@@ -309,8 +309,10 @@ WorldPlaces buildCityWorld(Scene& scene) {
         const Color c{0.85f, 0.83f, 0.8f, 1};
         const float t = 1.2f, h = 4.5f, e = kHalf - 2;
         wall.box({0, 0, -e}, {2 * e + t, h, t}, 0, c, {0.25f, 0.25f});
-        wall.box({0, 0, e}, {2 * e + t, h * 0.6f, t * 2}, 0, Color(0.7f, 0.68f, 0.62f, 1),
-                 {0.25f, 0.25f});
+        // The sea wall is twice as thick, all of it outwards: its inner face lines up with
+        // the other walls' and with the boundary that stops the car.
+        wall.box({0, 0, e + t * 0.5f}, {2 * e + t, h * 0.6f, t * 2}, 0,
+                 Color(0.7f, 0.68f, 0.62f, 1), {0.25f, 0.25f});
         wall.box({-e, 0, 0}, {t, h, 2 * e}, 0, c, {0.25f, 0.25f});
         wall.box({e, 0, 0}, {t, h, 2 * e}, 0, c, {0.25f, 0.25f});
         addMeshObject(scene, "CityWall", wall.finish(),

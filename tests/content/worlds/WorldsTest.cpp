@@ -1,9 +1,11 @@
 // The environments as the game meets them: the wheels find "Water" under them, the surf
-// course stays out of the way until Surf mode turns it on, the car cannot leave the map,
-// the spawn stands on ground, the maps stay inside their draw budget, the garage bays can
-// be walked to, and the stage's spot angles really point the spot at each stand.
+// course stays out of the way until Surf mode turns it on, the car cannot leave the map (and meets
+// the city's walls where they are drawn), the spawn stands on ground, the maps stay inside their
+// draw budget, the garage bays can be walked to, and the stage's spot angles really point the spot
+// at each stand.
 #include "content/worlds/Worlds.h"
 #include "engine/core/Runtime.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -182,6 +184,56 @@ TEST(WorldLooks, EachMapHasItsOwnSky) {
     for (std::size_t a = 0; a < skies.size(); ++a)
         for (std::size_t b = a + 1; b < skies.size(); ++b)
             EXPECT_NE(skies[a], skies[b]) << kMaps[a].name << " and " << kMaps[b].name;
+}
+
+TEST(CityWalls, StandWhereTheCarMeetsThem) {
+    // The car stops at the boundary's colliders; the walls drawn round the city, the sea wall
+    // beyond the harbour among them, must show their inner faces just there, or the car
+    // drives into a wall or stops short of it.
+    Runtime rt;
+    {
+        Runtime::ActivationBatch batch(rt);
+        content::buildCityWorld(rt.activeScene());
+    }
+    SceneObject* boundary = rt.activeScene().root("Boundary");
+    SceneObject* wall = rt.activeScene().root("CityWall");
+    ASSERT_TRUE(boundary && wall);
+    const Mesh& mesh = *wall->getComponent<MeshRenderer>()->mesh;
+    // How far along `dir` from `from` the first drawn triangle of the walls is.
+    auto drawnDistance = [&](Vector3 from, Vector3 dir) {
+        float nearest = 1e9f;
+        for (std::size_t i = 0; i + 2 < mesh.triangles.size(); i += 3) {
+            const Vector3 a = mesh.positions[mesh.triangles[i]];
+            const Vector3 e1 = mesh.positions[mesh.triangles[i + 1]] - a;
+            const Vector3 e2 = mesh.positions[mesh.triangles[i + 2]] - a;
+            const Vector3 p = Vector3::cross(dir, e2);
+            const float det = Vector3::dot(e1, p);
+            if (std::abs(det) < 1e-6f)
+                continue;
+            const Vector3 s = from - a;
+            const float u = Vector3::dot(s, p) / det;
+            const Vector3 q = Vector3::cross(s, e1);
+            const float v = Vector3::dot(dir, q) / det;
+            const float t = Vector3::dot(e2, q) / det;
+            if (u >= 0 && v >= 0 && u + v <= 1 && t > 0)
+                nearest = std::min(nearest, t);
+        }
+        return nearest;
+    };
+    struct Side {
+        const char* name;
+        Vector3 out; // from the city towards the wall
+    };
+    for (const Side side : {Side{"north", Vector3::forward()}, Side{"south", Vector3::back()},
+                            Side{"east", Vector3::right()}, Side{"west", Vector3::left()}}) {
+        const float drawn = drawnDistance(Vector3{0, 1, 0}, side.out);
+        float collides = 1e9f;
+        for (const BoxCollider* c : boundary->getComponents<BoxCollider>())
+            if (Vector3::dot(c->center, side.out) > 0)
+                collides = std::min(collides, Vector3::dot(c->center, side.out) -
+                                                  0.5f * std::abs(Vector3::dot(c->size, side.out)));
+        EXPECT_NEAR(drawn, collides, 0.05f) << side.name;
+    }
 }
 
 TEST(SnowyMountains, SnowFallsFromAbove) {
