@@ -95,6 +95,7 @@ GridLayout& grid(SceneObject& panel) {
     g.spacing = {30, 30};
     g.columns = 4;
     g.paddingTop = 10;
+    g.shrinkToFit = true; // the studio's list may name more games than two rows of four
     return g;
 }
 
