@@ -80,12 +80,16 @@ void renderedFrames(benchmark::State& state, const std::string& mode) {
         renderer.renderFrame();
     }
     renderer.finish();
+    int stillShadowDraws = 0;
     for (auto _ : state) {
         city.rt.step(kDt);
         renderer.renderFrame();
         renderer.finish();
+        stillShadowDraws += renderer.stats().stillShadowDraws;
     }
     state.counters["cameras"] = renderer.stats().cameras;
+    state.counters["draw_calls"] = renderer.stats().drawCalls;
+    state.counters["still_shadow_draws"] = stillShadowDraws;
 }
 
 void BM_CityRenderedFrameNormalMode(benchmark::State& state) {

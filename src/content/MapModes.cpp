@@ -77,6 +77,8 @@ Portal makePortal(Scene& scene, const char* name, Color color) {
     cam.farClipPlane = 400;
     cam.targetTexture =
         std::make_shared<RenderTexture>(kViewPixels, kViewPixels, std::string(name) + "Picture");
+    // Rendered on placement only and mostly seen from afar or at a slant (on the road).
+    cam.targetTexture->mipmaps = true;
     cam.setEnabled(false); // rendered on demand only
     p.setActive(false);
     return {&p, &cam, viewMat};

@@ -520,7 +520,8 @@ GLuint GlBackend::texture(Texture* tex) {
 }
 
 GLuint GlBackend::sampler(const Texture* tex, bool repeat, bool oneMip) const {
-    const bool mip = !tex || !tex->isRenderTarget();
+    const bool mip =
+        !tex || !tex->isRenderTarget() || static_cast<const RenderTexture*>(tex)->gpuMips;
     if (mip && repeat && oneMip)
         return samplerRepeatOneMip_;
     if (mip)
@@ -886,6 +887,14 @@ void GlBackend::ensureRenderTarget(RenderTexture& rt) {
     rt.gpuHandle = color;
     rt.gpuDepth = depth;
     rt.gpuVersion = rt.version();
+    if (fbo && rt.mipmaps)
+        makeMipmaps(rt); // a complete texture from the start, before its first render
+}
+
+void GlBackend::makeMipmaps(RenderTexture& rt) {
+    state.bindTexture(0, rt.gpuHandle, state.samplers[0]);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    rt.gpuMips = true;
 }
 
 void GlBackend::readPixels(GLuint fbo, int width, int height, Texture& out) {

@@ -26,10 +26,15 @@ public:
 
     /// Colour of the image when there is no GPU (null mode), set by cameras clearing it.
     Color cpuColor = Color::clear();
+    /// Mip levels are made after each camera's render into it, and materials read them: for
+    /// a picture rendered now and then and seen small or at a slant (a portal's view), which
+    /// then costs less to show and does not shimmer. Set it before the first render.
+    bool mipmaps = false;
 
     // GPU side, owned by the renderer (colour texture is the Texture's gpuHandle).
     unsigned gpuFramebuffer = 0;
     unsigned gpuDepth = 0;
+    bool gpuMips = false; // the colour texture has its mip levels
 };
 
 using RenderTexturePtr = std::shared_ptr<RenderTexture>;

@@ -592,6 +592,8 @@ void Renderer::renderCameraGpu(Camera& camera) {
         drawSky(viewProj);
     drawTransparent(camera, frustum);
     passCamera_ = nullptr;
+    if (target && target->mipmaps)
+        gl_->makeMipmaps(*target);
 }
 
 void Renderer::gatherMeshes() {

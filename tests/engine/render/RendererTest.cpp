@@ -494,6 +494,59 @@ TEST_F(GpuRender, RenderTextureShowsOnAMaterialAndInTheUiInTheSameFrame) {
     EXPECT_EQ(screen->getPixel(150, 110), Color::black());
 }
 
+TEST_F(GpuRender, AMipmappedRenderTextureShowsItsAverageWhenSeenSmall) {
+    // A 64-texel picture, blue with a red corner 6 texels square, is shown on a square of
+    // 4 x 4 pixels. With mip levels each pixel reads a 16-texel block's average, so the corner
+    // pixel is 36/256 red; without, each reads the texels under its centre, all blue.
+    for (const bool mipmaps : {true, false}) {
+        const int layer = mipmaps ? 1 : 3; // each case's objects seen by its own cameras only
+        auto picture = std::make_shared<RenderTexture>(64, 64, "Picture");
+        picture->mipmaps = mipmaps;
+        auto& feed = rt.createObject("Feed Camera").addComponent<Camera>();
+        feed.orthographic = true;
+        feed.orthographicSize = 1; // 32 texels a unit
+        feed.backgroundColor = Color::blue();
+        feed.targetTexture = picture;
+        feed.setEnabled(false);
+        feed.cullingMask = 1 << layer;
+        auto& corner = rt.createObject("Corner");
+        corner.setLayer(layer);
+        corner.transform().setPosition({-1 + 3.0f / 32, -1 + 3.0f / 32, 1});
+        corner.addComponent<MeshRenderer>(primitives::quad({6.0f / 32, 6.0f / 32}),
+                                          std::make_shared<Material>("Unlit/Color", Color::red()));
+        feed.render();
+
+        auto view = std::make_shared<RenderTexture>(64, 64, "View");
+        auto& look = rt.createObject("View Camera").addComponent<Camera>();
+        look.orthographic = true;
+        look.orthographicSize = 1;
+        look.backgroundColor = Color::black();
+        look.targetTexture = view;
+        look.cullingMask = 1 << (layer + 1);
+        auto& monitor = rt.createObject("Monitor");
+        monitor.setLayer(layer + 1);
+        monitor.transform().setPosition({2.0f / 32, 2.0f / 32, 1}); // pixels 32..36 both ways
+        auto shown = std::make_shared<Material>("Unlit/Texture", Color::white());
+        shown->setMainTexture(picture);
+        monitor.addComponent<MeshRenderer>(primitives::quad({4.0f / 32, 4.0f / 32}), shown);
+        renderer->renderFrame();
+        look.setEnabled(false);
+
+        Texture image(1, 1);
+        view->readPixels(image);
+        float red = 0;
+        for (int y = 32; y < 36; ++y)
+            for (int x = 32; x < 36; ++x) {
+                EXPECT_GT(image.getPixel(x, y).b, 0.8f) << mipmaps << " " << x << "," << y;
+                red = std::max(red, image.getPixel(x, y).r);
+            }
+        if (mipmaps)
+            EXPECT_NEAR(red, 36.0f / 256, 0.04f);
+        else
+            EXPECT_LT(red, 0.02f);
+    }
+}
+
 TEST_F(GpuRender, SpritesLandWhereAnOrthographicCameraLooksAndMirror) {
     auto target = std::make_shared<RenderTexture>(64, 64, "Canvas");
     auto& cam = rt.createObject("Canvas Camera").addComponent<Camera>();

@@ -98,8 +98,9 @@ public:
     /// The texture's GL name, uploading its pixels when they changed; white for nullptr.
     GLuint texture(Texture* tex);
     /// Sampler for a texture: repeat for materials, clamp for sprites and the UI; render
-    /// targets have no mipmaps. `oneMip` (materials at the lower quality levels) reads one
-    /// mip level instead of blending two, half the texel reads.
+    /// targets have no mipmaps unless they ask for them (RenderTexture::mipmaps). `oneMip`
+    /// (materials at the lower quality levels) reads one mip level instead of blending two, half
+    /// the texel reads.
     GLuint sampler(const Texture* tex, bool repeat, bool oneMip = false) const;
     /// Uploads the mesh when its data changed (vertices, triangles grouped into chunks);
     /// false when it has nothing to draw.
@@ -117,6 +118,8 @@ public:
     bool bindInstances(Mesh& mesh, const std::vector<MeshInstance>& instances);
     /// Makes the framebuffer of a render texture (cleared to transparent) if it has none.
     void ensureRenderTarget(RenderTexture& rt);
+    /// Makes the mip levels of a render texture's colour from its top level.
+    void makeMipmaps(RenderTexture& rt);
     /// The sun's shadow map: a depth-only framebuffer `size` texels square (made or remade
     /// on demand), and a second one as large that keeps the depths of the casters standing
     /// still; false (logged) when they cannot be made.
