@@ -6,8 +6,9 @@
 //
 // Cases: the tour and the scenarios that make sense in a browser, each ending with
 // "N passed, 0 failed"; a drive with two fingers held (gas and steer) through the browser's
-// touch events; what the tour stored read back after a reload; the pages' pictures not blank
-// and close to the desktop build's pictures of the same scenes. Any error in the console or
+// touch events; what the tour stored read back after a reload, and a choice stored though the
+// storage refused its first copies; the pages' pictures not blank and close to the desktop
+// build's pictures of the same scenes. Any error in the console or
 // on the page fails the case it happened in. Exits non-zero when a case fails.
 import { spawn, execFileSync } from "node:child_process";
 import fs from "node:fs";
@@ -330,6 +331,44 @@ async function secondTab(context, base) {
   return text;
 }
 
+/// A copy to IndexedDB that fails loses nothing: while a first visit picks a driver the page's
+/// storage refuses every copy; once it takes them again the game's next try stores the
+/// choice, and the next visit starts in the garage with it.
+async function storageDownForAWhile(context, base) {
+  const game = await openGame(context,
+    `${base}index.html?script=scenarios/choose_driver.txt&ads=scripted`);
+  const page = game.page;
+  await waitFor(page, () => {
+    if (typeof FS === "undefined" || !FS.syncfs) return false;
+    if (window.velqorStorageDown === undefined) {
+      const real = FS.syncfs.bind(FS);
+      window.velqorStorageDown = true;
+      window.velqorRefusedCopies = 0;
+      FS.syncfs = (populate, done) => {
+        if (populate || !window.velqorStorageDown) return real(populate, done);
+        ++window.velqorRefusedCopies;
+        setTimeout(() => done(new Error("the test's storage is down")), 0);
+      };
+    }
+    return true;
+  }, 60000, "the game's file system");
+  const code = await waitFor(page, () => window.velqorExitCode !== undefined &&
+                                         { code: window.velqorExitCode }, 600000, "the game to end");
+  const summary = summaryOf(game);
+  if (!summary || summary.failed > 0 || code.code !== 0)
+    throw new Error(`choose_driver.txt: ${summary?.line}\n${failedLines(game)}`);
+  const refused = await page.evaluate(() => window.velqorRefusedCopies);
+  if (refused < 1) throw new Error("no copy was tried while the storage was down");
+  await page.evaluate(() => { window.velqorStorageDown = false; });
+  await waitFor(page, () => !window.Module?.velqorPersist?.busy, 30000, "the copy after the storage came back");
+  await page.close();
+  if (game.errors.length) throw new Error(game.errors.join("\n"));
+  const kept = await playScenario(context, base, "driver_kept.txt");
+  if (!game.lines.some((l) => l.includes("trying again until it can")))
+    throw new Error("the failed copy was not reported");
+  return `${refused} copies refused, then ${kept.summary.line}`;
+}
+
 /// A browser without WebGL 2 gets a clear message, not a broken page.
 async function withoutWebgl2(base) {
   const browser = await launch(["--disable-webgl2"]);
@@ -370,7 +409,8 @@ async function run(name, body) {
 
 try {
   const scenarioNames = fs.readdirSync(path.join(site, "scenarios")).filter((f) =>
-    !["two_finger_drive.txt", "kept_after_reload.txt", "pictures.txt"].includes(f)).sort();
+    !["two_finger_drive.txt", "kept_after_reload.txt", "pictures.txt", "choose_driver.txt",
+      "driver_kept.txt"].includes(f)).sort();
   // Each in a fresh install; the tour's install is kept for the reload case, which reads what
   // the tour stored.
   const ordered = ["tour.txt", ...scenarioNames.filter((f) => f !== "tour.txt")];
@@ -394,6 +434,8 @@ try {
   await inFreshContext(browser, (c) => run("pictures match the desktop's", () => pictures(c, base)));
   await inFreshContext(browser, (c) => run("a second tab says it is open elsewhere",
                                            () => secondTab(c, base)));
+  await inFreshContext(browser, (c) => run("a refused storage copy is tried again",
+                                           () => storageDownForAWhile(c, base)));
   await run("without WebGL 2 the page says so", () => withoutWebgl2(base));
 } finally {
   await browser.close();
