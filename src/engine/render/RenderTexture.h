@@ -28,7 +28,7 @@ public:
     Color cpuColor = Color::clear();
     /// Mip levels are made after each camera's render into it, and materials read them: for
     /// a picture rendered now and then and seen small or at a slant (a portal's view), which
-    /// then costs less to show and does not shimmer. Set it before the first render.
+    /// then reads filtered texels instead of aliasing. Set it before the first render.
     bool mipmaps = false;
 
     // GPU side, owned by the renderer (colour texture is the Texture's gpuHandle).
