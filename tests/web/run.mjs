@@ -135,7 +135,8 @@ async function waitFor(page, predicate, timeoutMs, what, arg) {
   }
 }
 
-async function waitForExit(game, timeoutMs) {
+/// Waits for the game to end (its exit code kept in `game`); throws when the page shows a message.
+async function waitForGameEnd(game, timeoutMs) {
   const ended = await waitFor(game.page, () => {
     if (window.velqorExitCode !== undefined) return { code: window.velqorExitCode };
     const message = document.getElementById("message");
@@ -144,8 +145,17 @@ async function waitForExit(game, timeoutMs) {
   }, timeoutMs, "the game to end");
   if (ended.message !== undefined) throw new Error("the page says: " + ended.message);
   game.exitCode = ended.code;
-  // What the run stored has been copied to IndexedDB once no copy is running.
-  await waitFor(game.page, () => !window.Module?.velqorPersist?.busy, 30000, "the storage copy");
+}
+
+/// Waits for the game to end and for what it stored to be copied to IndexedDB (once no copy is
+/// running).
+async function waitForExit(game, timeoutMs) {
+  await waitForGameEnd(game, timeoutMs);
+  await waitForStorageCopy(game.page, "the storage copy");
+}
+
+async function waitForStorageCopy(page, what) {
+  await waitFor(page, () => !window.Module?.velqorPersist?.busy, 30000, what);
 }
 
 async function readGameFile(page, file) {
@@ -175,18 +185,24 @@ function failedLines(game) {
 
 // --- the cases ------------------------------------------------------------------------------
 
+/// The ended game's "N passed, 0 failed" summary; throws when a line failed, the game exited
+/// with an error or the page logged one.
+function passedScenario(game, name) {
+  const summary = summaryOf(game);
+  if (!summary) throw new Error(`${name}: no "N passed, M failed" line`);
+  if (summary.failed > 0 || game.exitCode !== 0)
+    throw new Error(`${name}: ${summary.line}\n${failedLines(game)}`);
+  if (game.errors.length) throw new Error(`${name}: ${game.errors.join("\n")}`);
+  return summary;
+}
+
 /// Plays a scenario in a page of `where` (a browser context); the page is closed afterwards
 /// unless `keep` (the caller then closes it).
 async function playScenario(where, base, name, extra = "", keep = false) {
   const game = await openGame(where, `${base}index.html?script=scenarios/${name}&ads=scripted${extra}`);
   try {
     await waitForExit(game, 600000);
-    const summary = summaryOf(game);
-    if (!summary) throw new Error(`${name}: no "N passed, M failed" line`);
-    if (summary.failed > 0 || game.exitCode !== 0)
-      throw new Error(`${name}: ${summary.line}\n${failedLines(game)}`);
-    if (game.errors.length) throw new Error(`${name}: ${game.errors.join("\n")}`);
-    return { game, summary };
+    return { game, summary: passedScenario(game, name) };
   } finally {
     if (!keep) await game.page.close();
   }
@@ -352,15 +368,12 @@ async function storageDownForAWhile(context, base) {
     }
     return true;
   }, 60000, "the game's file system");
-  const code = await waitFor(page, () => window.velqorExitCode !== undefined &&
-                                         { code: window.velqorExitCode }, 600000, "the game to end");
-  const summary = summaryOf(game);
-  if (!summary || summary.failed > 0 || code.code !== 0)
-    throw new Error(`choose_driver.txt: ${summary?.line}\n${failedLines(game)}`);
+  await waitForGameEnd(game, 600000);
+  passedScenario(game, "choose_driver.txt");
   const refused = await page.evaluate(() => window.velqorRefusedCopies);
   if (refused < 1) throw new Error("no copy was tried while the storage was down");
   await page.evaluate(() => { window.velqorStorageDown = false; });
-  await waitFor(page, () => !window.Module?.velqorPersist?.busy, 30000, "the copy after the storage came back");
+  await waitForStorageCopy(page, "the copy after the storage came back");
   await page.close();
   if (game.errors.length) throw new Error(game.errors.join("\n"));
   const kept = await playScenario(context, base, "driver_kept.txt");

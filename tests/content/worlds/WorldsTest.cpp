@@ -198,35 +198,22 @@ TEST(CityWalls, StandWhereTheCarMeetsThem) {
     SceneObject* boundary = rt.activeScene().root("Boundary");
     SceneObject* wall = rt.activeScene().root("CityWall");
     ASSERT_TRUE(boundary && wall);
-    const Mesh& mesh = *wall->getComponent<MeshRenderer>()->mesh;
-    // How far along `dir` from `from` the first drawn triangle of the walls is.
-    auto drawnDistance = [&](Vector3 from, Vector3 dir) {
-        float nearest = 1e9f;
-        for (std::size_t i = 0; i + 2 < mesh.triangles.size(); i += 3) {
-            const Vector3 a = mesh.positions[mesh.triangles[i]];
-            const Vector3 e1 = mesh.positions[mesh.triangles[i + 1]] - a;
-            const Vector3 e2 = mesh.positions[mesh.triangles[i + 2]] - a;
-            const Vector3 p = Vector3::cross(dir, e2);
-            const float det = Vector3::dot(e1, p);
-            if (std::abs(det) < 1e-6f)
-                continue;
-            const Vector3 s = from - a;
-            const float u = Vector3::dot(s, p) / det;
-            const Vector3 q = Vector3::cross(s, e1);
-            const float v = Vector3::dot(dir, q) / det;
-            const float t = Vector3::dot(e2, q) / det;
-            if (u >= 0 && v >= 0 && u + v <= 1 && t > 0)
-                nearest = std::min(nearest, t);
-        }
-        return nearest;
-    };
+    // The drawn walls, on a layer of their own, answer rays as their mesh.
+    constexpr int kWallLayer = 30;
+    wall->setLayer(kWallLayer);
+    wall->addComponent<MeshCollider>().sharedMesh = wall->getComponent<MeshRenderer>()->mesh;
+    rt.step(1.0f / 60);
+    PhysicsWorld& physics = rt.service<PhysicsWorld>();
     struct Side {
         const char* name;
         Vector3 out; // from the city towards the wall
     };
     for (const Side side : {Side{"north", Vector3::forward()}, Side{"south", Vector3::back()},
                             Side{"east", Vector3::right()}, Side{"west", Vector3::left()}}) {
-        const float drawn = drawnDistance(Vector3{0, 1, 0}, side.out);
+        RaycastHit hit;
+        ASSERT_TRUE(physics.raycast(Vector3{0, 1, 0}, side.out, hit, 500, 1u << kWallLayer))
+            << side.name;
+        const float drawn = hit.distance;
         float collides = 1e9f;
         for (const BoxCollider* c : boundary->getComponents<BoxCollider>())
             if (Vector3::dot(c->center, side.out) > 0)
